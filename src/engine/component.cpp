@@ -1,0 +1,49 @@
+#include "engine/component.h"
+
+#include "engine/engine.h"
+#include "engine/object.h"
+
+namespace qm {
+
+const std::string& Component::objectName() const { return owner_->name(); }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (destroyed_ || !owner_ || !owner_->activeInHierarchy() || !awoken_) return;
+  if (on && !enableDelivered_) {
+    enableDelivered_ = true;
+    onEnable();
+  } else if (!on && enableDelivered_) {
+    enableDelivered_ = false;
+    onDisable();
+  }
+}
+
+RoutineHandle Component::startRoutine(Routine routine) {
+  return Engine::require().routines().start(this, std::move(routine));
+}
+
+void Component::stopRoutine(const RoutineHandle& handle) {
+  if (handle.state() && handle.state()->ownerRaw == this) Engine::require().routines().stop(handle.state());
+}
+
+void Component::stopAllRoutines() { Engine::require().routines().stopOwnedBy(this); }
+
+void Component::onMessage(const std::string& method, MessageHandler handler) {
+  messageHandlers_[method] = std::move(handler);
+}
+
+bool Component::receiveMessage(const std::string& method, const std::string& text) {
+  auto it = messageHandlers_.find(method);
+  if (it == messageHandlers_.end() || destroyed_) return false;
+  auto handler = it->second;  // the handler may replace itself
+  handler(text);
+  return true;
+}
+
+}  // namespace qm

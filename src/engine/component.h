@@ -1,0 +1,73 @@
+#pragma once
+// A piece of behaviour attached to a scene object, with the lifecycle hooks the frame loop calls.
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <unordered_map>
+
+#include "engine/routine.h"
+
+namespace qm {
+
+class GameObject;
+
+class Component : public std::enable_shared_from_this<Component> {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  const std::string& objectName() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  bool isActiveAndEnabled() const;
+  bool destroyed() const { return destroyed_; }
+
+  // Lifecycle, in the order a component meets them. awake runs once, when the object is first active;
+  // start runs once, before the first update.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void fixedUpdate() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void endOfFrame() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+
+  // App events, delivered to every active and enabled component.
+  virtual void onApplicationPause(bool /*paused*/) {}
+  virtual void onApplicationFocus(bool /*focused*/) {}
+  virtual void onApplicationQuit() {}
+
+  // Properties from a template file; unknown keys are the component's business.
+  virtual void load(const nlohmann::json& /*props*/) {}
+
+  // Routines run on this component's object; they stop when it is deactivated or destroyed.
+  RoutineHandle startRoutine(Routine routine);
+  void stopRoutine(const RoutineHandle& handle);
+  void stopAllRoutines();
+
+  // Text messages sent to the object by name and method (from the platform side).
+  using MessageHandler = std::function<void(const std::string&)>;
+  void onMessage(const std::string& method, MessageHandler handler);
+  bool receiveMessage(const std::string& method, const std::string& text);
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableDelivered_ = false;  // onEnable ran without a matching onDisable
+  bool destroyed_ = false;
+  size_t frameIndex_ = 0;         // slot in the engine's frame list
+  std::unordered_map<std::string, MessageHandler> messageHandlers_;
+};
+
+}  // namespace qm

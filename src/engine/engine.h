@@ -1,0 +1,88 @@
+#pragma once
+// The frame loop: owns the scene's root objects, the components' frame list and the routines.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/routine.h"
+#include "engine/time.h"
+
+namespace qm {
+
+class GameObject;
+class Component;
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine game code talks to; set while an Engine exists.
+  static Engine* current();
+  static Engine& require();
+
+  // One frame: messages, fixed steps, start, update, routines, late update, draw, end of frame, destroys.
+  // The frame's length is what the clock moved since the previous frame.
+  void step();
+
+  // App events, delivered at once to every active and enabled component.
+  void applicationPause(bool paused);
+  void applicationFocus(bool focused);
+  void applicationQuit();
+
+  // Destroys every root object that is not kept across scene changes, then builds the new scene.
+  void changeScene(const std::function<void()>& build = {});
+
+  TimeState& time() { return time_; }
+  RoutineRunner& routines() { return routines_; }
+  const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
+  size_t componentCount() const;
+
+  // Hooks for the runners: work at the start of each frame (e.g. advancing silent audio) and the draw.
+  void addFrameStartHook(std::function<void(const TimeState&)> hook) { frameStartHooks_.push_back(std::move(hook)); }
+  void setDrawHook(std::function<void()> hook) { drawHook_ = std::move(hook); }
+
+  // Called by GameObject and Component.
+  void registerComponent(Component* c);
+  void scheduleDestroy(GameObject* o, double delaySeconds);
+  void scheduleDestroy(Component* c);
+  void destroyNow(GameObject* o);
+  void adoptRoot(std::shared_ptr<GameObject> o);
+  std::shared_ptr<GameObject> releaseRoot(GameObject* o);
+  double realtimeSinceStartup() const;
+
+ private:
+  void beginFrame();
+  void deliverMessages();
+  void runFixedSteps();
+  void runStarts();
+  void processDestroys();
+  void destroyComponentNow(Component* c);
+  template <class F>
+  void forEachLive(F&& f);
+
+  TimeState time_;
+  double startReal_ = 0;
+  double lastReal_ = 0;
+  double fixedAccumulator_ = 0;
+  bool firstFrame_ = true;
+  RoutineRunner routines_;
+  std::vector<std::shared_ptr<GameObject>> roots_;
+  std::vector<Component*> frameList_;  // every live component, in creation order; null when gone
+  size_t frameListHoles_ = 0;
+  struct Pending {
+    std::weak_ptr<GameObject> object;
+    std::weak_ptr<Component> component;
+    double due = 0;
+  };
+  std::vector<Pending> pendingDestroys_;
+  std::vector<std::function<void(const TimeState&)>> frameStartHooks_;
+  std::function<void()> drawHook_;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace qm

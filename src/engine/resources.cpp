@@ -1,0 +1,142 @@
+#include "engine/resources.h"
+
+#include <algorithm>
+
+#include "engine/atomic_file.h"
+#include "engine/log.h"
+#include "engine/template.h"
+#include "engine/time.h"
+
+namespace qm {
+
+namespace {
+
+std::shared_ptr<Asset> decodeText(const std::filesystem::path& file, const std::string&) {
+  auto bytes = readFile(file);
+  if (!bytes) return nullptr;
+  return std::make_shared<TextAsset>(std::move(*bytes));
+}
+
+std::string cacheKey(std::type_index type, const std::string& path) { return std::string(type.name()) + '|' + path; }
+
+}  // namespace
+
+Resources::Resources(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {
+  registerType<TextAsset>({".txt", ".json", ".bytes"}, decodeText);
+  registerType<TemplateData>({".tpl.json"}, decodeTemplate);
+}
+
+void Resources::registerTypeIndex(std::type_index type, std::vector<std::string> extensions, Decoder decode) {
+  types_[type] = TypeInfo{std::move(extensions), std::move(decode)};
+}
+
+bool Resources::validPath(const std::string& path) const {
+  if (path.empty() || path.size() > 512 || path.front() == '/' || path.back() == '/') return false;
+  if (path.find('\\') != std::string::npos || path.find('\0') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    auto part = std::string_view(path).substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::optional<std::filesystem::path> Resources::resolveIndex(std::type_index type, const std::string& path) const {
+  auto it = types_.find(type);
+  if (it == types_.end() || !validPath(path)) return std::nullopt;
+  for (const auto& ext : it->second.extensions) {
+    std::filesystem::path file = assetsDir_ / (path + ext);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) return file;
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<Asset> Resources::loadIndex(std::type_index type, const std::string& path) {
+  auto key = cacheKey(type, path);
+  if (auto hit = cache_.find(key); hit != cache_.end()) return hit->second;
+  auto file = resolveIndex(type, path);
+  if (!file) return nullptr;
+  auto asset = types_.at(type).decode(*file, path);
+  if (!asset) return nullptr;
+  asset->setResourcePath(path);
+  cache_[key] = asset;
+  return asset;
+}
+
+std::shared_ptr<Resources::Request> Resources::loadAsyncIndex(std::type_index type, const std::string& path) {
+  auto req = std::make_shared<Request>();
+  req->owner_ = this;
+  req->path_ = path;
+  req->cacheKey_ = cacheKey(type, path);
+  req->startFrame_ = Time::frameCount();
+  std::promise<std::shared_ptr<Asset>> ready;
+  if (auto hit = cache_.find(req->cacheKey_); hit != cache_.end()) {
+    ready.set_value(hit->second);
+    req->future_ = ready.get_future().share();
+    return req;
+  }
+  auto file = resolveIndex(type, path);
+  if (!file) {
+    ready.set_value(nullptr);
+    req->future_ = ready.get_future().share();
+    return req;
+  }
+  Decoder decode = types_.at(type).decode;
+  req->future_ = std::async(std::launch::async, [decode, f = *file, path]() -> std::shared_ptr<Asset> {
+                   try {
+                     return decode(f, path);
+                   } catch (const std::exception& e) {
+                     log::warning("[Resources] could not load " + path + ": " + e.what());
+                     return nullptr;
+                   }
+                 }).share();
+  return req;
+}
+
+bool Resources::Request::isDone() {
+  if (done_) return true;
+  if (Time::frameCount() <= startFrame_) return false;
+  if (future_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  result_ = future_.get();
+  if (result_) {
+    result_->setResourcePath(path_);
+    // A load of the same asset at once may have finished first; keep the asset everyone shares.
+    auto [it, inserted] = owner_->cache_.emplace(cacheKey_, result_);
+    if (!inserted) result_ = it->second;
+  }
+  done_ = true;
+  return true;
+}
+
+std::shared_ptr<Asset> Resources::Request::asset() {
+  isDone();
+  return done_ ? result_ : nullptr;
+}
+
+GameObject* Resources::instantiate(const std::string& path, GameObject* parent) {
+  auto data = load<TemplateData>(path);
+  if (!data) return nullptr;
+  return instantiateTemplate(*data, parent, this);
+}
+
+void Resources::clearCache() { cache_.clear(); }
+
+namespace {
+std::shared_ptr<Resources>& slot() {
+  static std::shared_ptr<Resources> r;
+  return r;
+}
+}  // namespace
+
+Resources& resources() {
+  if (!slot()) slot() = std::make_shared<Resources>(QUILLMERE_SOURCE_ASSETS);
+  return *slot();
+}
+void setResources(std::shared_ptr<Resources> r) { slot() = std::move(r); }
+bool hasResources() { return slot() != nullptr; }
+
+}  // namespace qm

@@ -1,0 +1,229 @@
+#include "engine/routine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/component.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/time.h"
+
+namespace qm {
+
+using Kind = Wait::Kind;
+
+Routine::promise_type::Suspend Routine::promise_type::await_transform(NextFrame) {
+  pending = Wait{Kind::NextFrame};
+  return {};
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(EndOfFrame) {
+  pending = Wait{Kind::EndOfFrame};
+  return {};
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(GameSeconds w) {
+  pending = Wait{Kind::GameSeconds};
+  pending.until = Time::time() + w.seconds;
+  return {};
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(RealSeconds w) {
+  pending = Wait{Kind::RealSeconds};
+  pending.until = Time::realtimeSinceStartup() + w.seconds;
+  return {};
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(Until w) {
+  pending = Wait{Kind::Condition};
+  pending.condition = std::move(w.condition);
+  return {};
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(const RoutineHandle& h) {
+  pending = Wait{Kind::Routine};
+  pending.other = h.state();
+  return {};
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(Routine&& nested) {
+  pending = Wait{Kind::Routine};
+  pending.nested = nested.release();
+  return {};
+}
+
+bool RoutineHandle::done() const { return !state_ || state_->finished; }
+
+void RoutineHandle::stop() const {
+  if (state_ && !state_->finished) state_->stopRequested = true;
+  if (state_ && state_->ownerRaw && !state_->finished) {
+    if (auto* e = Engine::current()) e->routines().stop(state_);
+  }
+}
+
+RoutineRunner::~RoutineRunner() { clear(); }
+
+bool RoutineRunner::ownerUsable(const RoutineState& s) const {
+  auto owner = s.owner.lock();
+  return owner && !owner->destroyed() && owner->gameObject().activeInHierarchy();
+}
+
+RoutineHandle RoutineRunner::start(Component* owner, Routine routine) {
+  auto s = std::make_shared<RoutineState>();
+  s->handle = routine.release();
+  if (!s->handle) {
+    s->finished = true;
+    return RoutineHandle{s};
+  }
+  s->handle.promise().state = s.get();
+  s->ownerRaw = owner;
+  if (owner) s->owner = owner->weak_from_this();
+  if (!owner || !ownerUsable(*s)) {
+    log::warning("[Routine] cannot start a routine on an inactive or destroyed object");
+    finish(s);
+    return RoutineHandle{s};
+  }
+  routines_.push_back(s);
+  resume(s);
+  return RoutineHandle{s};
+}
+
+void RoutineRunner::resume(const std::shared_ptr<RoutineState>& s) {
+  if (s->finished) return;
+  if (s->stopRequested || !ownerUsable(*s)) {
+    finish(s);
+    return;
+  }
+  s->wait = Wait{};
+  s->running = true;
+  s->handle.resume();
+  s->running = false;
+  afterStep(s);
+}
+
+void RoutineRunner::afterStep(const std::shared_ptr<RoutineState>& s) {
+  auto& promise = s->handle.promise();
+  if (promise.error) {
+    try {
+      std::rethrow_exception(promise.error);
+    } catch (const std::exception& e) {
+      log::error(std::string("[Routine] a routine failed: ") + e.what());
+    } catch (...) {
+      log::error("[Routine] a routine failed");
+    }
+    finish(s);
+    return;
+  }
+  if (s->handle.done() || s->stopRequested || !ownerUsable(*s)) {
+    finish(s);
+    return;
+  }
+  s->wait = std::move(promise.pending);
+  promise.pending = Wait{};
+  s->waitFrame = Time::frameCount();
+  s->waitInEndPhase = inEndPhase_;
+  if (s->wait.kind == Kind::Routine) {
+    if (s->wait.nested) {
+      auto h = std::coroutine_handle<Routine::promise_type>::from_address(s->wait.nested.address());
+      s->wait.nested = {};
+      auto child = std::make_shared<RoutineState>();
+      child->handle = h;
+      h.promise().state = child.get();
+      child->owner = s->owner;
+      child->ownerRaw = s->ownerRaw;
+      routines_.push_back(child);
+      s->wait.other = child;
+      child->waiters.push_back(s);
+      resume(child);
+      return;  // a child that ended at once has already resumed us
+    }
+    if (!s->wait.other || s->wait.other->finished) {
+      resume(s);
+      return;
+    }
+    s->wait.other->waiters.push_back(s);
+  }
+}
+
+void RoutineRunner::finish(const std::shared_ptr<RoutineState>& s) {
+  if (s->finished) return;
+  s->finished = true;
+  if (s->handle && !s->running) {
+    s->handle.destroy();
+    s->handle = {};
+  }
+  auto waiters = std::move(s->waiters);
+  for (auto& w : waiters) {
+    if (!w->finished && w->wait.kind == Kind::Routine && w->wait.other == s) resume(w);
+  }
+}
+
+void RoutineRunner::stop(const std::shared_ptr<RoutineState>& s) {
+  if (!s || s->finished) return;
+  s->stopRequested = true;
+  if (!s->running) finish(s);
+  // A routine stopping itself is finished when it next suspends.
+}
+
+void RoutineRunner::stopOwnedBy(const Component* owner) {
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    auto s = routines_[i];
+    if (s->ownerRaw == owner) stop(s);
+  }
+}
+
+void RoutineRunner::stopInactive() {
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    auto s = routines_[i];
+    if (!s->finished && !ownerUsable(*s)) stop(s);
+  }
+}
+
+void RoutineRunner::resumeAfterUpdate(const TimeState& t, double realNow) {
+  frame_ = t.frameCount;
+  inEndPhase_ = false;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    auto s = routines_[i];
+    if (s->finished || s->running || s->waitFrame >= t.frameCount) continue;
+    bool ready = false;
+    switch (s->wait.kind) {
+      case Kind::None:
+      case Kind::NextFrame: ready = true; break;
+      case Kind::GameSeconds: ready = t.time >= s->wait.until; break;
+      case Kind::RealSeconds: ready = realNow >= s->wait.until; break;
+      case Kind::Condition: ready = !s->wait.condition || s->wait.condition(); break;
+      case Kind::EndOfFrame:
+      case Kind::Routine: break;
+    }
+    if (ready) resume(s);
+  }
+}
+
+void RoutineRunner::resumeEndOfFrame(const TimeState& t) {
+  frame_ = t.frameCount;
+  inEndPhase_ = true;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    auto s = routines_[i];
+    if (s->finished || s->running || s->wait.kind != Kind::EndOfFrame) continue;
+    if (s->waitInEndPhase && s->waitFrame >= t.frameCount) continue;
+    resume(s);
+  }
+  inEndPhase_ = false;
+}
+
+void RoutineRunner::compact() {
+  std::erase_if(routines_, [](const auto& s) { return s->finished; });
+}
+
+size_t RoutineRunner::running() const {
+  return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& s) { return !s->finished; }));
+}
+
+void RoutineRunner::clear() {
+  auto all = std::move(routines_);
+  for (auto& s : all) {
+    s->stopRequested = true;
+    s->waiters.clear();
+    if (s->handle && !s->running) {
+      s->handle.destroy();
+      s->handle = {};
+    }
+    s->finished = true;
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,222 @@
+#include <gmock/gmock.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/messages.h"
+#include "support/engine_fixture.h"
+
+namespace qm::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class Host : public Component {
+ public:
+  std::vector<std::string> seen;
+  void update() override { seen.push_back("update"); }
+  void lateUpdate() override { seen.push_back("late"); }
+};
+
+class Routines : public EngineTest {
+ protected:
+  Host* host() {
+    if (!host_) host_ = GameObject::create("Host")->addComponent<Host>();
+    return host_;
+  }
+  Host* host_ = nullptr;
+};
+
+Routine frameAndEnd(std::vector<std::string>& seen) {
+  seen.push_back("begin");
+  co_await nextFrame();
+  seen.push_back("next");
+  co_await endOfFrame();
+  seen.push_back("end-of-frame");
+}
+
+TEST_F(Routines, StartRunsAtOnceThenResumesAfterUpdate) {
+  auto* h = host();
+  frames(1);
+  h->seen.clear();
+  h->startRoutine(frameAndEnd(h->seen));
+  EXPECT_THAT(h->seen, ElementsAre("begin"));
+  frames(1);
+  EXPECT_THAT(h->seen, ElementsAre("begin", "update", "next", "late", "end-of-frame"));
+}
+
+Routine waitGame(double s, bool& done) {
+  co_await waitSeconds(s);
+  done = true;
+}
+Routine waitReal(double s, bool& done) {
+  co_await waitRealSeconds(s);
+  done = true;
+}
+
+TEST_F(Routines, GameSecondsStopWithTheGameClockRealSecondsDoNot) {
+  bool game = false, real = false;
+  host()->startRoutine(waitGame(1.0, game));
+  host()->startRoutine(waitReal(1.0, real));
+  Time::setTimeScale(0);
+  runFor(2.0);
+  EXPECT_FALSE(game);
+  EXPECT_TRUE(real);
+  Time::setTimeScale(2);
+  runFor(0.45);
+  EXPECT_FALSE(game);
+  runFor(0.1);
+  EXPECT_TRUE(game);
+}
+
+TEST_F(Routines, RealSecondsAreNotStretchedBySlowGameSpeed) {
+  bool real = false;
+  Time::setTimeScale(0.1);
+  host()->startRoutine(waitReal(0.5, real));
+  runFor(0.45);
+  EXPECT_FALSE(real);
+  runFor(0.1);
+  EXPECT_TRUE(real);
+}
+
+Routine untilFlag(const bool& flag, int& resumed) {
+  co_await waitUntil([&flag] { return flag; });
+  ++resumed;
+}
+
+TEST_F(Routines, ConditionIsPolledEachFrame) {
+  bool flag = false;
+  int resumed = 0;
+  host()->startRoutine(untilFlag(flag, resumed));
+  frames(3);
+  EXPECT_EQ(resumed, 0);
+  flag = true;
+  frames(1);
+  EXPECT_EQ(resumed, 1);
+}
+
+Routine child(std::vector<std::string>& log) {
+  log.push_back("child-start");
+  co_await nextFrame();
+  co_await nextFrame();
+  log.push_back("child-end");
+}
+Routine parent(std::vector<std::string>& log) {
+  log.push_back("parent-start");
+  co_await child(log);
+  log.push_back("parent-after-child");
+}
+Routine waitsForHandle(RoutineHandle other, std::vector<std::string>& log) {
+  co_await other;
+  log.push_back("handle-done");
+}
+
+TEST_F(Routines, WaitingForAnotherRoutine) {
+  std::vector<std::string> log;
+  auto h = host()->startRoutine(parent(log));
+  host()->startRoutine(waitsForHandle(h, log));
+  EXPECT_THAT(log, ElementsAre("parent-start", "child-start"));
+  frames(1);
+  EXPECT_FALSE(h.done());
+  frames(1);
+  EXPECT_THAT(log, ElementsAre("parent-start", "child-start", "child-end", "parent-after-child", "handle-done"));
+  EXPECT_TRUE(h.done());
+}
+
+Routine forever(int& ticks) {
+  while (true) {
+    co_await nextFrame();
+    ++ticks;
+  }
+}
+
+TEST_F(Routines, StopOneStopAllAndStopWithTheObject) {
+  int a = 0, b = 0, c = 0;
+  auto ha = host()->startRoutine(forever(a));
+  host()->startRoutine(forever(b));
+  frames(2);
+  ha.stop();
+  frames(2);
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, 4);
+  host()->stopAllRoutines();
+  frames(1);
+  EXPECT_EQ(b, 4);
+
+  host()->startRoutine(forever(c));
+  host()->gameObject().setActive(false);
+  host()->gameObject().setActive(true);
+  frames(2);
+  EXPECT_EQ(c, 0) << "deactivating the object stops its routines";
+
+  auto hd = host()->startRoutine(forever(c));
+  destroy(&host()->gameObject());
+  frames(2);
+  EXPECT_EQ(c, 1);  // ran in the frame the destroy was asked for, not after
+  EXPECT_TRUE(hd.done());
+}
+
+TEST_F(Routines, CannotStartOnAnInactiveObject) {
+  int ticks = 0;
+  host()->gameObject().setActive(false);
+  auto h = host()->startRoutine(forever(ticks));
+  EXPECT_TRUE(h.done());
+  EXPECT_TRUE(logs->contains("[Routine]"));
+}
+
+Routine destroysItsOwner(GameObject* self, int& after) {
+  co_await nextFrame();
+  destroyImmediate(self);
+  co_await nextFrame();
+  ++after;
+}
+
+TEST_F(Routines, RoutineThatDestroysItsOwnObjectEndsCleanly) {
+  int after = 0;
+  host()->startRoutine(destroysItsOwner(&host()->gameObject(), after));
+  frames(3);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(engine->routines().running(), 0u);
+}
+
+Routine throws() {
+  co_await nextFrame();
+  throw std::runtime_error("boom");
+}
+
+TEST_F(Routines, AFailingRoutineIsLoggedAndEnds) {
+  auto h = host()->startRoutine(throws());
+  frames(1);
+  EXPECT_TRUE(h.done());
+  EXPECT_TRUE(logs->contains("boom"));
+}
+
+class Receiver : public Component {
+ public:
+  void awake() override {
+    onMessage("OnNative", [this](const std::string& t) {
+      texts.push_back(t);
+      threads.push_back(std::this_thread::get_id());
+    });
+  }
+  std::vector<std::string> texts;
+  std::vector<std::thread::id> threads;
+};
+
+TEST_F(Routines, MessagesFromOtherThreadsArriveOnTheMainThreadNextFrame) {
+  auto* r = GameObject::create("FocusAndroidBridge")->addComponent<Receiver>();
+  std::thread t1([] { sendMessage("FocusAndroidBridge", "OnNative", "one"); });
+  std::thread t2([] { sendMessage("FocusAndroidBridge", "OnNative", "two"); });
+  t1.join();
+  t2.join();
+  sendMessage("Nobody", "OnNative", "lost");
+  EXPECT_TRUE(r->texts.empty());
+  frames(1);
+  ASSERT_EQ(r->texts.size(), 2u);
+  for (auto id : r->threads) EXPECT_EQ(id, std::this_thread::get_id());
+  EXPECT_TRUE(logs->contains("Nobody.OnNative"));
+}
+
+}  // namespace
+}  // namespace qm::test
