@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/app_paths.h"
 #include "engine/atomic_file.h"
 #include "engine/log.h"
 #include "engine/template.h"
@@ -133,7 +134,7 @@ std::shared_ptr<Resources>& slot() {
 }  // namespace
 
 Resources& resources() {
-  if (!slot()) slot() = std::make_shared<Resources>(QUILLMERE_SOURCE_ASSETS);
+  if (!slot()) slot() = std::make_shared<Resources>(appPaths().assetsDir);
   return *slot();
 }
 void setResources(std::shared_ptr<Resources> r) { slot() = std::move(r); }

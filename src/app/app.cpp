@@ -1,0 +1,74 @@
+#include "app/app.h"
+
+#include <iostream>
+#include <memory>
+
+#include "app/placeholder_scene.h"
+#include "app/platform_states.h"
+#include "engine/app_paths.h"
+#include "engine/audio/clip_decoder.h"
+#include "engine/log.h"
+#include "engine/messages.h"
+#include "engine/render/render_assets.h"
+#include "engine/resources.h"
+#include "engine/runner/runner.h"
+#include "platform/desktop/desktop_platform.h"
+#include "platform/platform.h"
+
+namespace qm::app {
+
+int run(const Options& options) {
+  AppPaths paths = resolveAppPaths(options.dataDir, options.assetsDir);
+  setAppPaths(paths);
+  std::error_code ec;
+  std::filesystem::create_directories(paths.dataDir, ec);
+
+  auto console = std::make_shared<log::ConsoleSink>();
+  auto file = std::make_shared<log::FileSink>(paths.dataDir / "quillmere.log");
+  log::addSink(console);
+  log::addSink(file);
+  if (ec) log::warning("[App] cannot create the data folder " + paths.dataDir.string() + ": " + ec.message());
+  log::info("[App] data folder " + paths.dataDir.string() + ", assets " + paths.assetsDir.string());
+
+  auto store = std::make_shared<Resources>(paths.assetsDir);
+  registerRenderAssets(*store);
+  audio::registerAudioClipType(*store);
+  setResources(store);
+
+  platform::DesktopSettings settings;
+  settings.dataDir = paths.dataDir;
+  auto host = std::make_shared<platform::DesktopPlatform>(settings);
+  host->setMessageSink([](std::string object, std::string method, std::string text) {
+    sendMessage(std::move(object), std::move(method), std::move(text));
+  });
+  platform::install(host);
+
+  RunnerConfig config;
+  config.headless = options.headless;
+  config.windowWidth = options.width;
+  config.windowHeight = options.height;
+  config.script = options.script;
+  config.frames = options.frames;
+  config.seconds = options.seconds;
+  config.buildScene = [] { buildPlaceholderScene(); };
+  config.draw = [](Renderer& r) { drawPlaceholderScene(r); };
+  config.windowStateChanged = [host](const WindowState& s) {
+    host->setWindowFocused(s.focused);
+    host->setMinimized(s.minimized);
+  };
+  config.wantsScreenOn = [host] { return host->wantsScreenOn(); };
+  config.setPlatformState = [host](const std::string& key, const std::string& value, std::string& error) {
+    return setDesktopPlatformState(*host, key, value, error);
+  };
+  config.platformStateKeys = desktopPlatformStateKeys();
+
+  int code = options.headless ? runHeadless(config) : runWindow(config);
+
+  platform::install(nullptr);
+  setResources(nullptr);
+  log::removeSink(file);
+  log::removeSink(console);
+  return code;
+}
+
+}  // namespace qm::app

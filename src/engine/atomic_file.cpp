@@ -1,0 +1,111 @@
+#include "engine/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/log.h"
+
+namespace qm {
+namespace {
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+Status fail(std::string_view what, const std::filesystem::path& p, int err) {
+  std::string msg(what);
+  msg += " '";
+  msg += p.string();
+  msg += "': ";
+  msg += errnoText(err);
+  return Status::failure(std::move(msg));
+}
+
+// Unique within the process and across processes sharing the folder.
+std::filesystem::path tempPathFor(const std::filesystem::path& target) {
+  static std::atomic<unsigned> counter{0};
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+  return target.parent_path() / name;
+}
+
+bool writeAll(int fd, std::string_view bytes, int& err) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+Status writeFileAtomic(const std::filesystem::path& requested, std::string_view bytes) {
+  if (requested.empty() || !requested.has_filename()) {
+    return Status::failure("cannot write '" + requested.string() + "': not a file path");
+  }
+  const std::filesystem::path target = requested.has_parent_path() ? requested : std::filesystem::path(".") / requested;
+  const std::filesystem::path folder = target.parent_path();
+
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return Status::failure("cannot create folder '" + folder.string() + "': " + ec.message());
+
+  // Keep the permissions of the file being replaced; new files are private to the user.
+  mode_t mode = 0600;
+  struct stat st{};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return fail("cannot replace", target, EISDIR);
+    mode = st.st_mode & 07777;
+  }
+
+  const std::filesystem::path temp = tempPathFor(target);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return fail("cannot create temporary file", temp, errno);
+
+  auto abandon = [&](std::string_view what, const std::filesystem::path& p, int err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return fail(what, p, err);
+  };
+
+  int err = 0;
+  if (!writeAll(fd, bytes, err)) return abandon("cannot write", temp, err);
+  if (::fchmod(fd, mode) != 0) return abandon("cannot set permissions of", temp, errno);
+  if (::fsync(fd) != 0) return abandon("cannot sync", temp, errno);
+  int closeResult = ::close(fd);
+  fd = -1;
+  if (closeResult != 0) return abandon("cannot close", temp, errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return abandon("cannot replace", target, errno);
+
+  // The new content is in place; a failed folder sync only weakens durability across a power cut.
+  int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0 || ::fsync(dirFd) != 0) {
+    log::warning("[AtomicFile] cannot sync folder '" + folder.string() + "': " + errnoText(errno));
+  }
+  if (dirFd >= 0) ::close(dirFd);
+  return Status::success();
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(out).str();
+}
+
+}  // namespace qm

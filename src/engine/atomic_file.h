@@ -1,0 +1,21 @@
+#pragma once
+// Whole-file writes that either fully replace the old content or leave it untouched, even across a crash
+// or a full disk; every file holding user state goes through here.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/status.h"
+
+namespace qm {
+
+// Writes `bytes` to a temporary file beside `path`, syncs it, renames it over `path` and syncs the folder.
+// Missing parent folders are created. On failure the temporary file is removed, the old file keeps its
+// content, and the status says what went wrong (with the system's error text).
+[[nodiscard]] Status writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// The whole file as bytes; none when it is missing or cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+}  // namespace qm

@@ -1,0 +1,106 @@
+#include "engine/runner/session.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/audio/audio_system.h"
+#include "engine/device.h"
+#include "engine/log.h"
+
+namespace qm {
+
+RunSession::RunSession(const RunnerConfig& config, bool virtualTime) : config_(config) {
+  if (virtualTime) {
+    clock_ = std::make_shared<VirtualClock>(
+        time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now()), TimeZone::system());
+    setClock(clock_);
+  } else {
+    setClock(nullptr);  // the system clock
+  }
+  engine_ = std::make_unique<Engine>();
+  // Silent sound still moves with the clock; the device backend ignores this.
+  engine_->addFrameStartHook([](const TimeState& t) { audio::audioSystem().advance(t.unscaledDeltaTime); });
+}
+
+RunSession::~RunSession() {
+  engine_->applicationQuit();
+  engine_.reset();
+  setClock(nullptr);
+}
+
+bool RunSession::loadScript() {
+  if (!config_.script) return true;
+  scriptGiven_ = true;
+  captureLogForScripts();
+  std::string source;
+  if (*config_.script == "-") {
+    source.assign(std::istreambuf_iterator<char>(std::cin), {});
+  } else {
+    std::ifstream in(*config_.script, std::ios::binary);
+    if (!in) {
+      std::cerr << "quillmere: cannot read the script " << *config_.script << "\n";
+      return false;
+    }
+    source.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ScriptError error;
+  if (!parseScript(source, lines_, error)) {
+    std::cerr << "quillmere: " << *config_.script << ": " << error.text() << "\n";
+    return false;
+  }
+  return true;
+}
+
+double RunSession::frameInterval() const {
+  int fps = Device::get().targetFrameRate();
+  return 1.0 / (fps > 0 ? fps : 60);
+}
+
+void RunSession::step(double dt) {
+  if (clock_) clock_->advance(dt);
+  engine_->step();
+}
+
+bool RunSession::limitReached(long framesSince, double secondsSince) const {
+  if (config_.frames && framesSince >= *config_.frames) return true;
+  if (config_.seconds && secondsSince + 1e-9 >= *config_.seconds) return true;
+  return false;
+}
+
+void SessionScriptHost::advance(double seconds) {
+  double dt = s_.frameInterval();
+  double passed = 0;
+  do {
+    double step = std::min(dt, seconds - passed);
+    if (step <= 0) step = dt;
+    passed += frame_(step);
+  } while (passed + 1e-9 < seconds);
+}
+
+void SessionScriptHost::frames(int count) {
+  for (int i = 0; i < count; ++i) frame_(s_.frameInterval());
+}
+
+bool SessionScriptHost::setPlatformState(const std::string& key, const std::string& value, std::string& error) {
+  if (!s_.config().setPlatformState) {
+    error = "platform: this runner has no platform states";
+    return false;
+  }
+  return s_.config().setPlatformState(key, value, error);
+}
+
+int runScript(RunSession& session, ScriptHost& host, bool& quit) {
+  ScriptRunner runner(host);
+  ScriptError error;
+  bool ok = runner.run(session.lines(), error);
+  quit = runner.quitRequested();
+  if (!ok) {
+    std::cerr << "quillmere: " << session.config().script.value_or("script") << ": " << error.text() << "\n";
+    log::error("[Script] " + error.text());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace qm

@@ -1,0 +1,223 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "engine/audio/audio_system.h"
+#include "engine/device.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/render/sdl_window_renderer.h"
+#include "engine/runner/runner.h"
+#include "engine/runner/session.h"
+
+namespace qm {
+
+namespace {
+
+// The desktop has no vibration motor and its screen saver stands in for the phone's sleep timeout.
+class SdlDevice : public DeviceBackend {
+ public:
+  void applySleepTimeout(int timeout) override { neverSleep = timeout == SleepTimeout::NeverSleep; }
+  void vibrate() override { log::info("[Device] vibrate"); }
+  bool neverSleep = false;
+};
+
+class Window {
+ public:
+  Window(const RunnerConfig& config, RunSession& session) : config_(config), session_(session) {}
+  ~Window() {
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+  }
+
+  bool open(std::string& error) {
+    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config_.windowWidth,
+                               config_.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+      error = std::string("cannot open a window: ") + SDL_GetError();
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    renderer_ = makeWindowRenderer(window_, error);
+    if (!renderer_) return false;
+    updateScreenSize();
+    return true;
+  }
+
+  // Handles the window system's events; false once the window was closed.
+  bool pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: return false;
+        case SDL_WINDOWEVENT: windowEvent(e.window); break;
+        case SDL_MOUSEMOTION: pointer(e.motion.x, e.motion.y, 0); break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button == SDL_BUTTON_LEFT) pointer(e.button.x, e.button.y, 1);
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button == SDL_BUTTON_LEFT) pointer(e.button.x, e.button.y, 2);
+          break;
+        case SDL_MOUSEWHEEL: {
+          int x = 0, y = 0;
+          SDL_GetMouseState(&x, &y);
+          auto p = renderer_->screenToCanvas(static_cast<float>(x), static_cast<float>(y));
+          Input::get().scroll(p.x, p.y, e.wheel.preciseY);
+          break;
+        }
+        default: break;  // touch arrives as mouse events too (SDL's default)
+      }
+    }
+    return true;
+  }
+
+  void draw() {
+    if (state_.minimized) return;
+    if (config_.draw) config_.draw(*renderer_);
+    renderer_->endFrame();
+    renderer_->present();
+  }
+
+  bool screenshot(const std::string& path, std::string& error) {
+    if (config_.draw) config_.draw(*renderer_);
+    renderer_->endFrame();
+    if (!renderer_->savePng(path)) {
+      error = "screenshot: cannot write " + path;
+      return false;
+    }
+    renderer_->present();
+    return true;
+  }
+
+  bool minimized() const { return state_.minimized; }
+
+ private:
+  void windowEvent(const SDL_WindowEvent& w) {
+    Engine& engine = session_.engine();
+    switch (w.event) {
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        setState(true, state_.minimized);
+        engine.applicationFocus(true);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        setState(false, state_.minimized);
+        engine.applicationFocus(false);
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        // Leaving the app on a phone: it loses focus and is paused.
+        setState(false, true);
+        engine.applicationPause(true);
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+        if (state_.minimized) {
+          setState(state_.focused, false);
+          engine.applicationPause(false);
+        }
+        break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED: updateScreenSize(); break;
+      case SDL_WINDOWEVENT_LEAVE: Input::get().pointerLeave(); break;
+      default: break;
+    }
+  }
+
+  void setState(bool focused, bool minimized) {
+    state_.focused = focused;
+    state_.minimized = minimized;
+    if (config_.windowStateChanged) config_.windowStateChanged(state_);
+  }
+
+  void pointer(int x, int y, int what) {
+    auto p = renderer_->screenToCanvas(static_cast<float>(x), static_cast<float>(y));
+    if (what == 1) Input::get().pointerDown(p.x, p.y);
+    else if (what == 2) Input::get().pointerUp(p.x, p.y);
+    else Input::get().pointerMove(p.x, p.y);
+  }
+
+  void updateScreenSize() {
+    auto size = renderer_->outputSize();
+    Device::get().setScreenSize(size.width, size.height);
+  }
+
+  const RunnerConfig& config_;
+  RunSession& session_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<SdlWindowRenderer> renderer_;
+  WindowState state_;
+};
+
+}  // namespace
+
+int runWindow(const RunnerConfig& config) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::cerr << "quillmere: cannot start the window system: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  int code = 0;
+  {
+    // A script paces a virtual clock by real time, so that its date changes and waits behave as in
+    // headless runs; otherwise the system clock is the clock.
+    RunSession session(config, config.script.has_value());
+    if (!session.loadScript()) {
+      SDL_Quit();
+      return 2;
+    }
+    Window window(config, session);
+    std::string error;
+    if (!window.open(error)) {
+      std::cerr << "quillmere: " << error << "\n";
+      SDL_Quit();
+      return 1;
+    }
+    auto device = std::make_shared<SdlDevice>();
+    Device::get().setBackend(device);
+    audio::audioSystem().startReal();
+    if (config.buildScene) config.buildScene();
+
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    bool open = true;
+    long frames = 0;
+    double seconds = 0;
+    bool screenSaverOff = false;
+    // One frame: pace to the target frame rate (slower when minimised), step, draw. Returns the seconds it
+    // moved the clock, which is the real time that passed.
+    auto frame = [&](double) -> double {
+      double interval = window.minimized() ? 0.1 : session.frameInterval();
+      auto due = last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(interval));
+      auto now = clock::now();
+      if (due > now) std::this_thread::sleep_for(due - now);
+      now = clock::now();
+      double dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      open = window.pump() && open;
+      session.step(dt);
+      bool keepOn = device->neverSleep || (config.wantsScreenOn && config.wantsScreenOn());
+      if (keepOn != screenSaverOff) {
+        keepOn ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+        screenSaverOff = keepOn;
+      }
+      window.draw();
+      ++frames;
+      seconds += dt;
+      return dt;
+    };
+    auto shot = [&](const std::string& path, std::string& err) { return window.screenshot(path, err); };
+    SessionScriptHost host(session, frame, shot);
+
+    bool quit = false;
+    if (session.hasScript()) code = runScript(session, host, quit);
+    long startFrames = frames;
+    double startSeconds = seconds;
+    while (code == 0 && !quit && open && !session.limitReached(frames - startFrames, seconds - startSeconds)) frame(0);
+    audio::audioSystem().shutdown();
+    Device::get().setBackend(nullptr);
+  }
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace qm

@@ -1,0 +1,74 @@
+#pragma once
+// The Android seam hosted on a Linux desktop. The window runner feeds it the window's state (focus,
+// minimised, a locked screen) and reads back whether the app wants the screen kept on; everything else
+// the app asks of Android is answered from the desktop session:
+// - runOnUiThread runs tasks on a dedicated "UI thread", and window changes are accepted only there;
+// - shared preferences live in "shared_prefs/<name>.json" in the private data folder;
+// - the system log goes to "android.log" in the private data folder;
+// - the locale list comes from LANGUAGE / LC_ALL / LC_MESSAGES / LANG;
+// - permissions are all granted; web addresses open with xdg-open;
+// - wake locks and window flags are tracked in memory.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/desktop/url_opener.h"
+#include "platform/platform.h"
+
+namespace qm::platform {
+
+struct DesktopSettings {
+  std::filesystem::path dataDir;  // the private data folder
+  int sdkInt = 34;
+  std::string packageName = "com.larkwell.app";
+  // Where the locale variables are read; empty means the process environment.
+  std::function<std::optional<std::string>(const char*)> getenv;
+  // Starts the browser; empty means spawnDetached.
+  ProcessSpawner spawn;
+};
+
+struct DesktopState;
+class DesktopLog;
+
+class DesktopPlatform final : public Platform {
+ public:
+  explicit DesktopPlatform(DesktopSettings settings);
+  // Runs the UI tasks already posted, then stops the UI thread.
+  ~DesktopPlatform() override;
+
+  std::shared_ptr<Activity> currentActivity() override;
+  int sdkInt() override;
+  int myPid() override;
+  Log& log() override;
+
+  // Fed by the window runner. A locked screen is a dark, non-interactive one; a minimised window is an
+  // app the user has left.
+  void setWindowFocused(bool focused);
+  void setMinimized(bool minimized);
+  void setScreenLocked(bool locked);
+  void setSdkInt(int sdkInt);
+  // Replaces the locale list read from the environment; none goes back to the environment.
+  void setLocales(std::optional<LocaleList> locales);
+
+  // Read by the window runner: FLAG_KEEP_SCREEN_ON, a decor view keeping the screen on, or a held wake
+  // lock of a screen level.
+  bool wantsScreenOn() const;
+  int windowFlags() const;
+  bool decorViewKeepsScreenOn() const;
+  int heldWakeLocks() const;
+
+  // Waits until the UI tasks posted so far have run; false when `timeout` passed first.
+  bool waitForUiIdle(std::chrono::milliseconds timeout);
+  std::filesystem::path androidLogPath() const;
+  std::filesystem::path sharedPreferencesFolder() const;
+
+ private:
+  std::shared_ptr<DesktopState> state_;
+  std::shared_ptr<Activity> activity_;
+  std::unique_ptr<DesktopLog> log_;
+};
+
+}  // namespace qm::platform

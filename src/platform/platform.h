@@ -1,0 +1,67 @@
+#pragma once
+// The one way app code reaches the operating system: the current Android activity, the static parts of
+// the framework (Build, Process, Log), the vendor classes of the build, and the channel on which the Java
+// side sends text messages to scene objects.
+//
+// Before a host installs a platform, current() is one without Android: no activity, no vendor classes,
+// and its framework calls throw JavaException, as they fail off the device.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/android.h"
+#include "platform/java.h"
+#include "platform/vendor.h"
+
+namespace qm::platform {
+
+class Platform {
+ public:
+  // objectName, method, text: the message the Java side sends to a scene object.
+  using MessageSink = std::function<void(std::string, std::string, std::string)>;
+
+  virtual ~Platform() = default;
+
+  // None when there is no activity (the app is not running inside one).
+  virtual std::shared_ptr<Activity> currentActivity() = 0;
+  // android.os.Build.VERSION.SDK_INT
+  virtual int sdkInt() = 0;
+  // android.os.Process.myPid()
+  virtual int myPid() = 0;
+  // android.util.Log
+  virtual Log& log() = 0;
+  // A vendor class by Java name; none when this build does not have it.
+  virtual std::shared_ptr<VendorClass> findClass(const std::string& javaName);
+
+  VendorRegistry& vendorClasses() { return vendors_; }
+
+  // Where messages from the Java side go; the host wires this to the scene's message delivery.
+  void setMessageSink(MessageSink sink);
+  // Called by the Java side (vendor classes), from any thread. False when nothing receives messages.
+  bool sendMessage(const std::string& objectName, const std::string& method, const std::string& text);
+
+ private:
+  VendorRegistry vendors_;
+  std::mutex sinkMutex_;
+  MessageSink sink_;
+};
+
+// The installed platform. Install at start-up (or in a test's setup), before other threads use it.
+Platform& current();
+std::shared_ptr<Platform> currentShared();
+// Installs `platform`; none puts back the one without Android.
+void install(std::shared_ptr<Platform> platform);
+
+// Calls a static method of a vendor class; a class that is not present throws
+// java.lang.ClassNotFoundException.
+JavaValue callStatic(const std::string& javaClass, const std::string& method, const JavaArgs& args = {});
+
+namespace Build::VERSION {
+int SDK_INT();  // current().sdkInt()
+}
+namespace Process {
+int myPid();  // current().myPid()
+}
+
+}  // namespace qm::platform

@@ -1,0 +1,155 @@
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+#include "engine/automation.h"
+#include "engine/script/script.h"
+#include "support/engine_fixture.h"
+
+namespace qm::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// A control as the UI will offer it: a toggle with a label.
+class FakeToggle : public Component, public ScriptControl {
+ public:
+  bool on = false;
+  int clicks = 0;
+  bool transparent = false;
+  bool scriptClick() override { return ++clicks, on = !on, true; }
+  bool scriptToggle(bool v) override { return on = v, true; }
+  std::optional<std::string> scriptText() const override { return on ? "开" : "关"; }
+  std::optional<double> scriptValue() const override { return on ? 1.0 : 0.0; }
+  bool scriptVisible() const override { return !transparent; }
+};
+
+class FakeHost : public ScriptHost {
+ public:
+  FakeHost(VirtualClock& c, Engine& e) : clock_(c), engine_(e) {}
+  VirtualClock& clock() override { return clock_; }
+  void advance(double seconds) override {
+    advanced += seconds;
+    clock_.advance(seconds);
+    engine_.step();
+  }
+  void frames(int n) override {
+    for (int i = 0; i < n; ++i) advance(1.0 / 60);
+  }
+  bool screenshot(const std::string& path, std::string&) override { return shots.push_back(path), true; }
+  bool setPlatformState(const std::string& k, const std::string& v, std::string& error) override {
+    if (k != "focus") return error = "platform: unknown state \"" + k + "\"", false;
+    states.push_back(k + "=" + v);
+    return true;
+  }
+  std::vector<std::string> platformStateKeys() const override { return {"focus"}; }
+  std::ostream& out() override { return printed; }
+
+  VirtualClock& clock_;
+  Engine& engine_;
+  double advanced = 0;
+  std::vector<std::string> shots, states;
+  std::ostringstream printed;
+};
+
+class Script : public EngineTest {
+ protected:
+  // Runs a script; returns the error text, empty when it passed.
+  std::string run(const std::string& source) {
+    std::vector<ScriptLine> lines;
+    ScriptError error;
+    if (!parseScript(source, lines, error)) return error.text();
+    ScriptRunner runner(*host);
+    if (!runner.run(lines, error)) return error.text();
+    return {};
+  }
+  void SetUp() override {
+    EngineTest::SetUp();
+    host = std::make_unique<FakeHost>(*clockPtr, *engine);
+    toggle = GameObject::create("Toggle_Relaxed")->addComponent<FakeToggle>();
+  }
+  std::unique_ptr<FakeHost> host;
+  FakeToggle* toggle = nullptr;
+};
+
+TEST(ScriptParse, WordsQuotesEscapesAndComments) {
+  std::vector<ScriptLine> lines;
+  ScriptError error;
+  ASSERT_TRUE(parseScript("  type  Input \"a \\\"b\\\" # c\"  # trailing\n\n# only a comment\r\nwait 1\n", lines, error));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_THAT(lines[0].words, ElementsAre("type", "Input", "a \"b\" # c"));
+  EXPECT_EQ(lines[1].number, 4);
+  EXPECT_FALSE(parseScript("wait 1\necho \"open", lines, error));
+  EXPECT_EQ(error.text(), "line 2: a quoted word is not closed");
+}
+
+TEST_F(Script, ControlsAreDrivenAndCheckedByName) {
+  EXPECT_EQ(run("click Toggle_Relaxed\nexpect text Toggle_Relaxed 开\nexpect value Toggle_Relaxed 1\n"
+                "toggle Toggle_Relaxed off\nexpect text Toggle_Relaxed 关"),
+            "");
+  EXPECT_EQ(toggle->clicks, 1);
+  EXPECT_FALSE(toggle->on);
+}
+
+TEST_F(Script, FailedChecksSayWhatDiffered) {
+  struct Case {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"expect text Toggle_Relaxed 开", "line 1: expected \"Toggle_Relaxed\" to show \"开\", it shows \"关\""},
+      {"expect value Toggle_Relaxed 0.5", "it has 0"},
+      {"slide Toggle_Relaxed 0.3", "line 1: slide: \"Toggle_Relaxed\" has no control that takes it"},
+      {"toggle Toggle_Relaxed maybe", "expected on or off, got maybe"},
+      {"expect hidden Toggle_Relaxed", "to be hidden, it is visible"},
+      {"platform wifi on", "unknown state \"wifi\""},
+      {"frames", "usage: frames N"},
+      {"speed -1", "not a game speed"},
+  };
+  for (const auto& c : cases) EXPECT_THAT(run(c.script), HasSubstr(c.message)) << c.script;
+}
+
+TEST_F(Script, VisibilityFollowsActivityAndTheControlsOwnSay) {
+  EXPECT_EQ(run("expect visible Toggle_Relaxed"), "");
+  toggle->transparent = true;
+  EXPECT_EQ(run("expect hidden Toggle_Relaxed"), "");
+  toggle->transparent = false;
+  toggle->gameObject().setActive(false);
+  EXPECT_EQ(run("expect hidden Toggle_Relaxed\nexpect exists Toggle_Relaxed"), "");
+  EXPECT_THAT(run("click Toggle_Relaxed"), HasSubstr("no active object"));
+}
+
+TEST_F(Script, TimeDatesZonesAndEvents) {
+  EXPECT_EQ(run("wait 2.5\nzone UTC+08:00\ndate 2027-01-01 00:00:05\nplatform focus off\nspeed 0\nscreenshot a.png"), "");
+  EXPECT_DOUBLE_EQ(host->advanced, 2.5);
+  auto local = clockPtr->localNow();
+  EXPECT_EQ(local.year, 2027);
+  EXPECT_EQ(local.second, 5);
+  EXPECT_EQ(local.offsetMinutes, 480);
+  EXPECT_THAT(host->states, ElementsAre("focus=off"));
+  EXPECT_THAT(host->shots, ElementsAre("a.png"));
+  EXPECT_EQ(Time::timeScale(), 0);
+}
+
+TEST_F(Script, DumpShowsTheTreeWithFlagsAndComponents) {
+  auto* child = GameObject::create("Label", &toggle->gameObject());
+  child->setActive(false);
+  EXPECT_EQ(run("dump"), "");
+  EXPECT_THAT(host->printed.str(), HasSubstr("Toggle_Relaxed (test::(anonymous namespace)::FakeToggle)\n  Label [inactive]\n"));
+}
+
+TEST_F(Script, ExtraCommandsFromLaterLayers) {
+  std::vector<std::string> got;
+  ScriptRunner::addCommand("grant", "grant ITEM N", [&](const std::vector<std::string>& a, std::string& e) {
+    if (a.size() != 2) return e = "usage: grant ITEM N", false;
+    got = a;
+    return true;
+  });
+  EXPECT_EQ(run("grant Wheat 3"), "");
+  EXPECT_THAT(got, ElementsAre("Wheat", "3"));
+  EXPECT_THAT(run("grant"), HasSubstr("line 1: usage: grant ITEM N"));
+  EXPECT_THAT(ScriptRunner::commandHelp(), HasSubstr("grant ITEM N"));
+}
+
+}  // namespace
+}  // namespace qm::test
