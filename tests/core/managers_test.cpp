@@ -132,7 +132,7 @@ TEST_F(Managers, LoadAsyncCompletesOnALaterFrameOnce) {
     got = o;
   });
   EXPECT_EQ(calls, 0);
-  for (int i = 0; i < 600 && calls == 0; ++i) frames(1);  // the decode runs on a worker
+  EXPECT_TRUE(framesUntil([&] { return calls > 0; }));  // the decode runs on a worker
   EXPECT_EQ(calls, 1);
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(got->name(), "Cell");
@@ -145,7 +145,7 @@ TEST_F(Managers, LoadAsyncCompletesOnALaterFrameOnce) {
     ++missing;
     text = t;
   });
-  for (int i = 0; i < 600 && missing == 0; ++i) frames(1);
+  EXPECT_TRUE(framesUntil([&] { return missing > 0; }));
   EXPECT_EQ(missing, 1);
   EXPECT_EQ(text, nullptr) << "a template is not a text";
 }
@@ -171,7 +171,7 @@ TEST_F(Managers, PoolGivesBackPushedObjectsFirstInFirstOut) {
 
   pool.GetObj("Tests/Cell", [&](GameObject* o) { got.push_back(o); });
   EXPECT_EQ(got.size(), 2u) << "an empty pool loads, which takes a frame";
-  for (int i = 0; i < 600 && got.size() == 2; ++i) frames(1);
+  EXPECT_TRUE(framesUntil([&] { return got.size() > 2; }));
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[2]->name(), "Tests/Cell");
 }

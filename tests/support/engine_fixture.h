@@ -2,7 +2,9 @@
 // A fresh engine on a virtual clock for each test, with the log captured.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "core/base_manager.h"
 #include "engine/clock.h"
@@ -41,6 +43,19 @@ class EngineTest : public ::testing::Test {
   void runFor(double seconds, double dt = 1.0 / 60.0) {
     int n = static_cast<int>(seconds / dt + 0.5);
     frames(n, dt);
+  }
+
+  // Runs frames until `done` holds, for work that finishes on another thread: gives up after `limit` of real
+  // time. Returns whether it held.
+  template <class Pred>
+  bool framesUntil(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      frames(1);
+      if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
   }
 
   std::shared_ptr<VirtualClock> clockPtr;
