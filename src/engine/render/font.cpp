@@ -133,6 +133,11 @@ std::shared_ptr<const SizedFont> Font::atSize(int pixelSize) const {
   return sizes_.insert(pixelSize, sized, 1);
 }
 
+Vec2 measureText(const Font& font, float pointSize, std::string_view text, float wrapWidth, float lineSpacing) {
+  auto sized = font.atSize(static_cast<int>(std::lround(pointSize)));
+  return measureText(*sized, text, wrapWidth, lineSpacing);
+}
+
 std::shared_ptr<Font> decodeFontMapping(const std::filesystem::path& file, const std::string& resourcePath) {
   const std::string name = resourcePath.empty() ? file.string() : resourcePath;
   auto bytes = readFile(file);

@@ -109,6 +109,11 @@ class SizedFont : public GlyphMetrics {
   mutable std::unordered_map<std::uint64_t, float> advanceCache_;
 };
 
+// The size `text` takes at `pointSize` canvas pixels (see measureText in text_layout.h), for laying out
+// around a label. Main thread only.
+Vec2 measureText(const Font& font, float pointSize, std::string_view text, float wrapWidth = kNoWrap,
+                 float lineSpacing = 1.f);
+
 // Reads a font mapping file (JSON). Relative font file names are relative to the mapping file's folder.
 // A face none of whose files is usable is skipped with one warning; with no usable face the font is not
 // loaded (null, with a warning). Safe on a loading thread.

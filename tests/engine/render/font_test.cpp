@@ -181,6 +181,18 @@ TEST_F(FontMapping, AFaceThatWillNotOpenIsWarnedAboutOnceAndLeftOut) {
   EXPECT_EQ(logs->count(log::Level::Warning, "Broken.otf"), 1u);
 }
 
+TEST_F(ShippedFonts, MeasuringWrapsAndGrowsWithTheSize) {
+  auto font = store.load<Font>("Fonts/English");
+  ASSERT_TRUE(font);
+  Vec2 one = measureText(*font, 40, "Focus time");
+  EXPECT_GT(one.x, 100);
+  EXPECT_NEAR(one.y, font->atSize(40)->lineHeight(), 0.5);
+  Vec2 wrapped = measureText(*font, 40, "Focus time", one.x - 1);
+  EXPECT_LT(wrapped.x, one.x);
+  EXPECT_NEAR(wrapped.y, 2 * one.y, 0.5);
+  EXPECT_GT(measureText(*font, 80, "Focus time").x, 1.8f * one.x);
+}
+
 TEST_F(FontMapping, SizesAreCachedAndClamped) {
   auto font = decode(std::string(R"({"faces":[{"file":")") + kDejaVu + R"("}]})");
   ASSERT_TRUE(font);
