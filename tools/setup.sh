@@ -8,6 +8,8 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-comic-neue fonts-dejavu-core
   xvfb xauth
+  mono-devel
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

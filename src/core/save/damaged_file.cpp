@@ -1,0 +1,50 @@
+#include "core/save/damaged_file.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "engine/clock.h"
+#include "engine/log.h"
+
+namespace qm {
+
+namespace {
+
+std::string slug(const std::string& reason) {
+  std::string out;
+  for (char c : reason) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalnum(u)) out += static_cast<char>(std::tolower(u));
+    else if (!out.empty() && out.back() != '-') out += '-';
+    if (out.size() >= 40) break;
+  }
+  while (!out.empty() && out.back() == '-') out.pop_back();
+  return out.empty() ? "unreadable" : out;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> setAsideDamagedFile(const std::filesystem::path& file, const std::string& reason) {
+  LocalDateTime now = clock().localNow();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
+                now.second);
+  std::filesystem::path target = file;
+  target += ".damaged-" + std::string(stamp) + "-" + slug(reason);
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(target, ec) && n < 100; ++n) {
+    target = file;
+    target += ".damaged-" + std::string(stamp) + "-" + slug(reason) + "-" + std::to_string(n);
+  }
+  std::filesystem::rename(file, target, ec);
+  if (ec) {
+    log::error("[Save] " + file.string() + " cannot be read (" + reason + ") and could not be moved aside: " +
+               ec.message());
+    return std::nullopt;
+  }
+  log::error("[Save] " + file.string() + " cannot be read (" + reason + "); kept as " + target.filename().string() +
+             " and loading goes on without it");
+  return target;
+}
+
+}  // namespace qm
