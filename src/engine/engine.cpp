@@ -215,6 +215,7 @@ void Engine::destroyComponentNow(Component* c) {
 
 void Engine::destroyNow(GameObject* o) {
   if (o->destroyed_) return;
+  requestRedraw();
   auto keep = o->shared_from_this();
   std::vector<GameObject*> tree;
   o->collect(tree);

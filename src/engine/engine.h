@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/routine.h"
@@ -36,6 +37,12 @@ class Engine {
 
   // Destroys every root object that is not kept across scene changes, then builds the new scene.
   void changeScene(const std::function<void()>& build = {});
+
+  // Whether what is on screen may have changed since the last draw. The scene marks it when objects appear,
+  // go or change activity; drawn components mark it when their look changes. The window runner draws only
+  // then, so an idle screen costs next to nothing.
+  void requestRedraw() { redraw_ = true; }
+  bool takeRedraw() { return std::exchange(redraw_, false); }
 
   TimeState& time() { return time_; }
   RoutineRunner& routines() { return routines_; }
@@ -83,6 +90,7 @@ class Engine {
   std::vector<std::function<void(const TimeState&)>> frameStartHooks_;
   std::function<void()> drawHook_;
   Engine* previous_ = nullptr;
+  bool redraw_ = true;
 };
 
 }  // namespace qm

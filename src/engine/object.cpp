@@ -19,6 +19,7 @@ GameObject* GameObject::create(std::string name, GameObject* parent) {
     engine.adoptRoot(std::move(obj));
   }
   raw->activeInHierarchy_ = raw->activeSelf_ && (!raw->parent_ || raw->parent_->activeInHierarchy_);
+  engine.requestRedraw();
   return raw;
 }
 
@@ -118,6 +119,7 @@ size_t GameObject::siblingIndex() const {
 
 void GameObject::setSiblingIndex(size_t index) {
   if (!parent_) return;  // root order does not matter to anything that draws
+  engine_->requestRedraw();
   auto& list = parent_->children_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == this; });
   if (it == list.end()) return;
@@ -165,6 +167,7 @@ void GameObject::collect(std::vector<GameObject*>& out) {
 }
 
 void GameObject::refreshActive() {
+  engine_->requestRedraw();
   std::vector<GameObject*> tree;
   collect(tree);
   bool anyDeactivated = false;

@@ -212,3 +212,21 @@ TEST_F(Lifecycle, ComponentsAddedDuringUpdateStartNextFrame) {
 
 }  // namespace
 }  // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+TEST_F(Lifecycle, SceneChangesAskForARedrawAndAQuietFrameDoesNot) {
+  auto* obj = GameObject::create("Shown");
+  EXPECT_TRUE(engine->takeRedraw());
+  frames(3);
+  EXPECT_FALSE(engine->takeRedraw()) << "nothing changed";
+  obj->setActive(false);
+  EXPECT_TRUE(engine->takeRedraw());
+  destroy(obj);
+  frames(1);
+  EXPECT_TRUE(engine->takeRedraw());
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -76,7 +76,9 @@ class Window {
   }
 
   void draw() {
-    if (state_.minimized) return;
+    bool changed = session_.engine().takeRedraw();
+    if (state_.minimized || !(changed || exposed_)) return;
+    exposed_ = false;
     if (config_.draw) config_.draw(*renderer_);
     renderer_->endFrame();
     renderer_->present();
@@ -113,12 +115,18 @@ class Window {
         engine.applicationPause(true);
         break;
       case SDL_WINDOWEVENT_RESTORED:
+        exposed_ = true;
         if (state_.minimized) {
           setState(state_.focused, false);
           engine.applicationPause(false);
         }
         break;
-      case SDL_WINDOWEVENT_SIZE_CHANGED: updateScreenSize(); break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        updateScreenSize();
+        exposed_ = true;
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SHOWN: exposed_ = true; break;
       case SDL_WINDOWEVENT_LEAVE: Input::get().pointerLeave(); break;
       default: break;
     }
@@ -147,6 +155,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlWindowRenderer> renderer_;
   WindowState state_;
+  bool exposed_ = true;  // the window system needs the picture again
 };
 
 }  // namespace
