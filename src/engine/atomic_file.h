@@ -15,6 +15,10 @@ namespace qm {
 // content, and the status says what went wrong (with the system's error text).
 [[nodiscard]] Status writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
+// Removes the temporary files that writers killed mid-write left in `folder` (".<name>.tmp-<pid>-<n>" of a
+// process that no longer runs). Returns how many it removed.
+int removeLeftoverTempFiles(const std::filesystem::path& folder);
+
 // The whole file as bytes; none when it is missing or cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
