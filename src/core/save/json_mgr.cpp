@@ -1,0 +1,62 @@
+#include "core/save/json_mgr.h"
+
+#include "core/save/damaged_file.h"
+#include "engine/app_paths.h"
+#include "engine/atomic_file.h"
+#include "engine/log.h"
+
+namespace qm {
+
+namespace {
+
+std::filesystem::path jsonFile(const std::filesystem::path& folder, std::string_view fileName) {
+  return folder / (std::string(fileName) + ".json");
+}
+
+bool isFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::filesystem::path JsonMgr::privateFilePath(std::string_view fileName) const {
+  return jsonFile(appPaths().dataDir, fileName);
+}
+
+std::optional<JsonMgr::Located> JsonMgr::locate(std::string_view fileName) const {
+  const auto& paths = appPaths();
+  if (!paths.assetsDir.empty()) {
+    auto asset = jsonFile(paths.assetsDir, fileName);
+    if (isFile(asset)) return Located{std::move(asset), true};
+  }
+  auto own = jsonFile(paths.dataDir, fileName);
+  if (isFile(own)) return Located{std::move(own), false};
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> JsonMgr::GetResolvedJsonFilePath(std::string_view fileName) const {
+  auto file = locate(fileName);
+  if (!file) return std::nullopt;
+  return std::move(file->path);
+}
+
+Status JsonMgr::saveText(std::string_view fileName, std::string_view text) {
+  const auto path = privateFilePath(fileName);
+  Status status = writeFileAtomic(path, text);
+  if (!status.ok()) log::error("[JsonMgr] cannot save " + path.string() + ": " + status.message());
+  return status;
+}
+
+std::optional<std::filesystem::path> JsonMgr::reportDamaged(const Located& file, const std::string& error,
+                                                            bool wasRead) {
+  if (file.inAssets) {
+    log::error("[JsonMgr] " + file.path.string() + " in the read-only asset folder cannot be used (" + error +
+               "); loading the defaults");
+    return std::nullopt;
+  }
+  log::error("[JsonMgr] " + file.path.string() + " cannot be used (" + error + "); loading the defaults");
+  return setAsideDamagedFile(file.path, wasRead ? "bad json" : "unreadable");
+}
+
+}  // namespace qm
