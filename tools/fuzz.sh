@@ -14,8 +14,11 @@ for target in "$build"/*_fuzz; do
   name=$(basename "$target")
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
-  seeds="$root/fuzz/seeds/$name"
-  [ -d "$seeds" ] || seeds=""
+  # The files the build generates make good starting points (tables for the table parser, and so on).
+  seeds=""
+  case "$name" in
+    table_parser_fuzz) seeds=$(ls -d "$root"/build/*/share/quillmere/assets/Binary 2>/dev/null | head -1 || true) ;;
+  esac
   echo "fuzzing $name for ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 \
         -artifact_prefix="$build/findings/$name-" -print_final_stats=0 "$corpus" $seeds >"$build/$name.log" 2>&1; then

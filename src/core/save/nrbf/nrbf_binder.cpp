@@ -152,14 +152,23 @@ class Binder {
       if (!pair || pair->kind != Object::Kind::Class) {
         malformed(*array, "pair " + std::to_string(out.size()) + " is " + describeValue(element));
       }
-      const ClassLayout& pairLayout = g_.classOf(*pair);
-      if (!isSystemClass(pairLayout) ||
-          !matchesCollection(pairLayout.name, "System.Collections.Generic.KeyValuePair`2")) {
-        malformed(*pair, "pair " + std::to_string(out.size()) + " is a " + pairLayout.name);
+      if (!isPairLayout(pair->layout)) {
+        malformed(*pair, "pair " + std::to_string(out.size()) + " is a " + g_.classOf(*pair).name);
       }
       out.push_back(readPair(*pair));
     }
     return out;
+  }
+
+  // Pairs share their layout (ClassWithId), so its name is taken apart once.
+  bool isPairLayout(std::size_t layout) const {
+    if (pairLayouts_.empty()) pairLayouts_.assign(g_.classes.size(), -1);
+    signed char& known = pairLayouts_[layout];
+    if (known < 0) {
+      const ClassLayout& c = g_.classes[layout];
+      known = isSystemClass(c) && matchesCollection(c.name, "System.Collections.Generic.KeyValuePair`2");
+    }
+    return known == 1;
   }
 
   DecodedPair readPair(const Object& pair) const {
@@ -219,6 +228,7 @@ class Binder {
 
   const Graph& g_;
   const CollectionShape& shape_;
+  mutable std::vector<signed char> pairLayouts_;  // per class layout: -1 not yet known, else 0 or 1
 };
 
 }  // namespace

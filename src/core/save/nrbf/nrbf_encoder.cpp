@@ -72,6 +72,8 @@ DictionaryEncoder::DictionaryEncoder(const CollectionShape& shape, std::string_v
   const CollectionTypeNames names = collectionTypeNames(keyArg, valueArg);
   pairName_ = names.pair;
   const bool hasTable = hashSize != 0;
+  // Type names take about 1.3 KB; a pair with its record well under a hundred bytes.
+  out_.reserve(2048 + static_cast<std::size_t>(count) * (shape_.record ? 96 : 16));
 
   putRecord(out_, RecordType::SerializedStreamHeader);
   putI32(out_, kDictionaryId);  // root
