@@ -1,0 +1,1 @@
+quillmere_fuzzer(nrbf_reader_fuzz ${src}/core/records.cpp ${src}/core/save/nrbf/dotnet_hash_helpers.cpp ${src}/core/save/nrbf/nrbf_format.cpp ${src}/core/save/nrbf/nrbf_type_names.cpp ${src}/core/save/nrbf/nrbf_decoder.cpp ${src}/core/save/nrbf/nrbf_binder.cpp ${src}/core/save/nrbf/nrbf_encoder.cpp)

@@ -1,0 +1,114 @@
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "core/player_data.h"
+#include "core/records.h"
+#include "core/save/nrbf/dotnet_dictionary.h"
+#include "core/utility.h"
+#include "engine/app_paths.h"
+#include "support/engine_fixture.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+struct ToolRun {
+  int code = -1;
+  std::string out;
+};
+
+// Runs the save tool as a user would (arguments are fixed strings of the test, never user input).
+ToolRun tool(const std::string& args) {
+  ToolRun r;
+  std::string command = std::string(QUILLMERE_SAVE_TOOL) + " " + args + " 2>&1";
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int status = ::pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class SaveTool : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    dir = fs::temp_directory_path() / ("qm-savetool-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    setAppPaths({dir, dir / "no-assets"});
+    PlayerData p;
+    p.coin = 321;
+    p.language = "繁體中文";
+    ASSERT_TRUE(Utility::SaveData(E_DataType::Json, p, "PlayerData").ok());
+    DotNetDictionary<int32_t, int32_t> backpack;
+    backpack.set(4, 12);
+    ASSERT_TRUE(Utility::SaveData(E_DataType::Binary, backpack, "mBackpack").ok());
+    DotNetDictionary<int32_t, TodoData> todos;
+    TodoData t;
+    t.onlyID = 1;
+    t.content = "写周报";
+    todos.set(1, t);
+    ASSERT_TRUE(Utility::SaveData(E_DataType::Binary, todos, "TodoDatas").ok());
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    setAppPaths({});
+    fs::remove_all(dir);
+  }
+  fs::path dir;
+};
+
+TEST_F(SaveTool, DumpPrintsEverySaveFileAsOneJsonDocument) {
+  ToolRun r = tool("dump " + dir.string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto doc = nlohmann::json::parse(r.out);
+  EXPECT_EQ(doc["PlayerData"]["coin"], 321);
+  EXPECT_EQ(doc["PlayerData"]["language"], "繁體中文");
+  EXPECT_EQ(doc["PlayerData"]["marketTime"], nullptr);
+  EXPECT_EQ(doc["Data"]["mBackpack"]["4"], 12);
+  EXPECT_EQ(doc["Data"]["TodoDatas"]["1"]["content"], "写周报");
+  EXPECT_EQ(doc["Data"]["TodoDatas"]["1"]["FinishedDate"], nullptr);
+  EXPECT_FALSE(doc["Data"].contains("FocusDatas")) << "absent files are left out";
+}
+
+TEST_F(SaveTool, CheckNamesWhatIsDamagedAndExitsOne) {
+  ToolRun ok = tool("check " + dir.string());
+  EXPECT_EQ(ok.code, 0) << ok.out;
+  EXPECT_THAT(ok.out, HasSubstr("ok       Data/mBackpack.bytes"));
+  EXPECT_THAT(ok.out, HasSubstr("absent   Data/FocusDatas.bytes"));
+
+  // Cut a collection short and break the record.
+  fs::resize_file(dir / "Data" / "TodoDatas.bytes", 40);
+  ASSERT_TRUE(writeFileAtomic(dir / "PlayerData.json", "{\"coin\": 1").ok());
+  ToolRun bad = tool("check " + dir.string());
+  EXPECT_EQ(bad.code, 1) << bad.out;
+  EXPECT_THAT(bad.out, HasSubstr("DAMAGED  Data/TodoDatas.bytes: "));
+  EXPECT_THAT(bad.out, HasSubstr("DAMAGED  PlayerData.json: "));
+  EXPECT_THAT(bad.out, HasSubstr("2 damaged"));
+  EXPECT_TRUE(fs::exists(dir / "Data" / "TodoDatas.bytes")) << "the tool only reads";
+
+  ToolRun dump = tool("dump " + dir.string());
+  EXPECT_EQ(dump.code, 0);
+  EXPECT_TRUE(nlohmann::json::parse(dump.out)["Data"]["TodoDatas"].contains("damaged"));
+}
+
+TEST_F(SaveTool, BadUsageAndMissingFoldersExitTwo) {
+  for (const std::string& args : {std::string(""), std::string("dump"), std::string("remove ") + dir.string(),
+                                  std::string("check ") + (dir / "nope").string()}) {
+    ToolRun r = tool(args);
+    EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
+  }
+}
+
+}  // namespace
+}  // namespace qm::test
