@@ -9,7 +9,8 @@ packages=(
   fonts-noto-cjk fonts-comic-neue fonts-dejavu-core
   xvfb xauth
   mono-devel
-  clang-14 libclang-rt-14-dev
+  clang clang-14 libclang-rt-14-dev
+  tzdata xdg-utils
 )
 
 missing=()
