@@ -39,10 +39,13 @@ set(QUILLMERE_STAGED_ASSETS ${CMAKE_BINARY_DIR}/share/quillmere/assets)
 # Host tools. They share the table sources' reader and the file format with the app.
 set(quillmere_table_tool_sources
   ${CMAKE_SOURCE_DIR}/src/core/tables/table_source.cpp
-  ${CMAKE_SOURCE_DIR}/src/core/tables/table_bytes.cpp)
+  ${CMAKE_SOURCE_DIR}/src/core/tables/table_bytes.cpp
+  ${CMAKE_SOURCE_DIR}/src/engine/atomic_file.cpp
+  ${CMAKE_SOURCE_DIR}/src/engine/log.cpp)
 
 add_executable(quillmere_tablegen ${CMAKE_SOURCE_DIR}/tools/tablegen/main.cpp ${quillmere_table_tool_sources})
 target_include_directories(quillmere_tablegen PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(quillmere_tablegen PRIVATE Threads::Threads)
 set_target_properties(quillmere_tablegen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
 file(GLOB quillmere_musicgen_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/musicgen/*.cpp)

@@ -18,6 +18,7 @@
 #include "core/tables/table_parser.h"
 #include "core/tables/table_rows.h"
 #include "core/tables/table_source.h"
+#include "engine/atomic_file.h"
 #include "recipe.h"
 #include "synth.h"
 #include "wav_writer.h"
@@ -25,12 +26,15 @@
 namespace {
 
 bool readAll(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  out = buffer.str();
-  return !in.bad();
+  auto bytes = qm::readFile(path);
+  if (bytes) out = std::move(*bytes);
+  return bytes.has_value();
+}
+
+bool writeReplacing(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
+  qm::Status s = qm::writeFileAtomic(path, bytes);
+  if (!s.ok()) error = s.message();
+  return s.ok();
 }
 
 std::vector<std::string> songNames(const std::filesystem::path& file, std::vector<std::string>& errors) {
@@ -96,7 +100,7 @@ int main(int argc, char** argv) {
     const auto& r = recipes.recipes[i];
     const std::string relative = r.folder + "/" + r.name + ".wav";
     std::string error;
-    if (!musicgen::writeFileReplacing(musicDir / relative, wavs[i], error)) {
+    if (!writeReplacing(musicDir / relative, wavs[i], error)) {
       std::cerr << error << '\n';
       return 1;
     }
@@ -116,7 +120,7 @@ int main(int argc, char** argv) {
   std::string list;
   for (const auto& w : written) list += w + "\n";
   std::string error;
-  if (!musicgen::writeFileReplacing(manifest, list, error)) {
+  if (!writeReplacing(manifest, list, error)) {
     std::cerr << error << '\n';
     return 1;
   }

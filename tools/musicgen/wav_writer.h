@@ -10,7 +10,4 @@ namespace musicgen {
 // The file bytes: samples -1..1 rounded to 16 bits with a small triangular dither from `ditherSeed`.
 std::string encodeWav16(const std::vector<float>& samples, int sampleRate, std::uint64_t ditherSeed);
 
-// Writes beside `path` and renames; false with `error` set when it cannot.
-bool writeFileReplacing(const std::filesystem::path& path, const std::string& bytes, std::string& error);
-
 }  // namespace musicgen
