@@ -101,7 +101,8 @@ bool BinaryDataMgr::ReplaceTableFromBytes(std::string_view bytes) {
 std::string BinaryDataMgr::PackagedAssetUrl(const std::string& relativePath) const {
   std::string relative = relativePath;
   std::replace(relative.begin(), relative.end(), '\\', '/');
-  return appPaths().assetsDir.string() + "/" + relative;
+  // The asset folder as the platform's loader addresses it: a file:// address on the desktop.
+  return fileUrl(appPaths().assetsDir) + "/" + relative;
 }
 
 template <class T>

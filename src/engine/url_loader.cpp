@@ -214,4 +214,20 @@ bool UrlRequest::waitFor(std::chrono::milliseconds limit) const {
   return shared_->finished.wait_for(lock, limit, [&] { return shared_->done.load(std::memory_order_relaxed); });
 }
 
+std::string fileUrl(const std::filesystem::path& absolutePath) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out = "file://";
+  for (unsigned char c : absolutePath.string()) {
+    bool plain = std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
 }  // namespace qm

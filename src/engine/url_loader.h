@@ -33,6 +33,10 @@ struct UrlTarget {
 };
 UrlTarget resolveLocalUrl(std::string_view url);
 
+// The file:// address of an absolute path, percent-encoding what an address may not hold as it is
+// ("/a b/ü" -> "file:///a%20b/%C3%BC"); resolveLocalUrl reads it back as the same path.
+std::string fileUrl(const std::filesystem::path& absolutePath);
+
 class UrlRequest {
  public:
   // Starts reading at once on a worker thread. Releasing the request early is fine: the read finishes

@@ -90,6 +90,12 @@ TEST(UrlRequest, ReadsAFileByPathAndByEscapedFileUrl) {
   auto byUrl = finished("file://" + dir.path().string() + "/my%20assets/%E6%95%B0%E6%8D%AE.bytes");
   EXPECT_TRUE(byUrl->succeeded()) << byUrl->error();
   EXPECT_EQ(byUrl->bytes(), bytes);
+
+  // The address made from a path reads the same file.
+  EXPECT_EQ(fileUrl("/a b/数"), "file:///a%20b/%E6%95%B0");
+  auto byMadeUrl = finished(fileUrl(file));
+  EXPECT_TRUE(byMadeUrl->succeeded()) << byMadeUrl->error();
+  EXPECT_EQ(byMadeUrl->bytes(), bytes);
 }
 
 TEST(UrlRequest, AnEmptyFileIsASuccessWithNoBytes) {

@@ -1,6 +1,8 @@
 #include "core/binary_data_mgr.h"
 
 #include <gmock/gmock.h>
+
+#include "engine/url_loader.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,9 +49,9 @@ class BinaryDataMgrTest : public EngineTest {
   }
 
   std::filesystem::path file(const std::string& table) const { return folder_.path() / "assets" / "Binary" / (table + ".bytes"); }
-  // The address the fallbacks read: the asset folder path, "/", the relative path.
+  // The address the fallbacks read: the asset folder's file:// address, "/", the relative path.
   std::string url(const std::string& table) const {
-    return (folder_.path() / "assets").string() + "/Binary/" + table + ".bytes";
+    return fileUrl(folder_.path() / "assets") + "/Binary/" + table + ".bytes";
   }
   void put(const std::string& table, const std::string& bytes) const {
     std::filesystem::remove_all(file(table));
