@@ -58,24 +58,24 @@ std::optional<std::filesystem::path> Resources::resolveIndex(std::type_index typ
 
 std::shared_ptr<Asset> Resources::loadIndex(std::type_index type, const std::string& path) {
   auto key = cacheKey(type, path);
-  if (auto hit = cache_.find(key); hit != cache_.end()) return hit->second;
+  if (auto hit = cache_->find(key); hit != cache_->end()) return hit->second;
   auto file = resolveIndex(type, path);
   if (!file) return nullptr;
   auto asset = types_.at(type).decode(*file, path);
   if (!asset) return nullptr;
   asset->setResourcePath(path);
-  cache_[key] = asset;
+  (*cache_)[key] = asset;
   return asset;
 }
 
 std::shared_ptr<Resources::Request> Resources::loadAsyncIndex(std::type_index type, const std::string& path) {
   auto req = std::make_shared<Request>();
-  req->owner_ = this;
+  req->cache_ = cache_;
   req->path_ = path;
   req->cacheKey_ = cacheKey(type, path);
   req->startFrame_ = Time::frameCount();
   std::promise<std::shared_ptr<Asset>> ready;
-  if (auto hit = cache_.find(req->cacheKey_); hit != cache_.end()) {
+  if (auto hit = cache_->find(req->cacheKey_); hit != cache_->end()) {
     ready.set_value(hit->second);
     req->future_ = ready.get_future().share();
     return req;
@@ -106,8 +106,10 @@ bool Resources::Request::isDone() {
   if (result_) {
     result_->setResourcePath(path_);
     // A load of the same asset at once may have finished first; keep the asset everyone shares.
-    auto [it, inserted] = owner_->cache_.emplace(cacheKey_, result_);
-    if (!inserted) result_ = it->second;
+    if (auto cache = cache_.lock()) {
+      auto [it, inserted] = cache->emplace(cacheKey_, result_);
+      if (!inserted) result_ = it->second;
+    }
   }
   done_ = true;
   return true;
@@ -124,7 +126,7 @@ GameObject* Resources::instantiate(const std::string& path, GameObject* parent) 
   return instantiateTemplate(*data, parent, this);
 }
 
-void Resources::clearCache() { cache_.clear(); }
+void Resources::clearCache() { cache_->clear(); }
 
 namespace {
 std::shared_ptr<Resources>& slot() {

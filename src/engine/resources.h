@@ -73,7 +73,8 @@ class Resources {
 
    private:
     friend class Resources;
-    Resources* owner_ = nullptr;
+    // The store's cache, held weakly: a request may outlive the store it came from.
+    std::weak_ptr<std::unordered_map<std::string, std::shared_ptr<Asset>>> cache_;
     std::string path_;
     std::string cacheKey_;
     int64_t startFrame_ = 0;
@@ -106,7 +107,9 @@ class Resources {
   };
   std::filesystem::path assetsDir_;
   std::unordered_map<std::type_index, TypeInfo> types_;
-  std::unordered_map<std::string, std::shared_ptr<Asset>> cache_;  // key: type name + path
+  // key: type name + path
+  std::shared_ptr<std::unordered_map<std::string, std::shared_ptr<Asset>>> cache_ =
+      std::make_shared<std::unordered_map<std::string, std::shared_ptr<Asset>>>();
 };
 
 // The process-wide store, set up by the runner (tests make their own).

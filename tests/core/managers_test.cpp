@@ -150,6 +150,15 @@ TEST_F(Managers, LoadAsyncCompletesOnALaterFrameOnce) {
   EXPECT_EQ(text, nullptr) << "a template is not a text";
 }
 
+TEST_F(Managers, ABackgroundLoadMayOutliveItsStore) {
+  auto store = std::make_shared<Resources>(QUILLMERE_TEST_FIXTURES "/assets");
+  auto request = store->loadAsync<TextAsset>("Tests/Note");
+  store.reset();  // the app tearing its store down while a load is in flight
+  EXPECT_TRUE(framesUntil([&] { return request->isDone(); }));
+  ASSERT_NE(request->asset(), nullptr);
+  EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(request->asset())->bytes(), "hello");
+}
+
 TEST_F(Managers, PoolGivesBackPushedObjectsFirstInFirstOut) {
   auto& pool = PoolMgr::GetInstance();
   auto* a = GameObject::create("A");
