@@ -5,5 +5,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/setup.sh"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMERE_TESTS=OFF >/dev/null
-cmake --build "$build" --target quillmere
+cmake --build "$build" --target quillmere quillmere-save
 exec "$build/bin/quillmere" "$@"
