@@ -152,6 +152,8 @@ void Engine::applicationFocus(bool focused) {
 }
 
 void Engine::applicationQuit() {
+  // An app quits once, however many ways there are to ask (a script's quit, then the runner's shut-down).
+  if (std::exchange(quitDelivered_, true)) return;
   forEachLive([](Component& c) { c.onApplicationQuit(); });
 }
 

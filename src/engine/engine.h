@@ -30,7 +30,7 @@ class Engine {
   // The frame's length is what the clock moved since the previous frame.
   void step();
 
-  // App events, delivered at once to every active and enabled component.
+  // App events, delivered at once to every active and enabled component; quit only the first time.
   void applicationPause(bool paused);
   void applicationFocus(bool focused);
   void applicationQuit();
@@ -91,6 +91,7 @@ class Engine {
   std::function<void()> drawHook_;
   Engine* previous_ = nullptr;
   bool redraw_ = true;
+  bool quitDelivered_ = false;
 };
 
 }  // namespace qm

@@ -49,10 +49,8 @@ Routine::promise_type::Suspend Routine::promise_type::await_transform(Routine&& 
 bool RoutineHandle::done() const { return !state_ || state_->finished; }
 
 void RoutineHandle::stop() const {
-  if (state_ && !state_->finished) state_->stopRequested = true;
-  if (state_ && state_->ownerRaw && !state_->finished) {
-    if (auto* e = Engine::current()) e->routines().stop(state_);
-  }
+  if (!state_ || state_->finished) return;
+  if (auto* e = Engine::current()) e->routines().stop(state_);
 }
 
 RoutineRunner::~RoutineRunner() { clear(); }
@@ -174,7 +172,6 @@ void RoutineRunner::stopInactive() {
 }
 
 void RoutineRunner::resumeAfterUpdate(const TimeState& t, double realNow) {
-  frame_ = t.frameCount;
   inEndPhase_ = false;
   for (size_t i = 0; i < routines_.size(); ++i) {
     auto s = routines_[i];
@@ -194,7 +191,6 @@ void RoutineRunner::resumeAfterUpdate(const TimeState& t, double realNow) {
 }
 
 void RoutineRunner::resumeEndOfFrame(const TimeState& t) {
-  frame_ = t.frameCount;
   inEndPhase_ = true;
   for (size_t i = 0; i < routines_.size(); ++i) {
     auto s = routines_[i];

@@ -142,7 +142,6 @@ class RoutineRunner {
   void finish(const std::shared_ptr<RoutineState>& s);
   bool ownerUsable(const RoutineState& s) const;
   std::vector<std::shared_ptr<RoutineState>> routines_;
-  int64_t frame_ = 0;
   bool inEndPhase_ = false;
 };
 

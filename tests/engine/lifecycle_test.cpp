@@ -139,6 +139,7 @@ TEST_F(Lifecycle, AppEventsReachActiveEnabledComponentsOnly) {
   engine->applicationFocus(false);
   engine->applicationPause(false);
   engine->applicationQuit();
+  engine->applicationQuit();  // the runner's shut-down after a script already quit
   EXPECT_THAT(journal, ElementsAre("on:pause", "on:blur", "on:resume", "on:quit"));
 }
 
