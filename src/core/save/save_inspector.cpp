@@ -71,6 +71,7 @@ const Collection kCollections[] = {
     {"taskDictionary", readCollection<int32_t, int32_t>},
 };
 
+// Not JsonMgr::LoadData: that one moves a damaged file aside, and this tool only looks.
 std::string readRecord(const fs::path& file, ordered& out, bool& absent) {
   std::error_code ec;
   absent = !fs::exists(file, ec);
