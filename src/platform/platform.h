@@ -9,12 +9,41 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "platform/android.h"
 #include "platform/java.h"
 #include "platform/vendor.h"
 
 namespace qm::platform {
+
+// The device's language as the engine reports it: coarse, one value per language, with the two written
+// forms of Chinese told apart when the device says which.
+enum class SystemLanguage {
+  Unknown,
+  Arabic,
+  Chinese,
+  ChineseSimplified,
+  ChineseTraditional,
+  Dutch,
+  English,
+  French,
+  German,
+  Italian,
+  Japanese,
+  Korean,
+  Portuguese,
+  Russian,
+  Spanish,
+  Thai,
+  Vietnamese,
+};
+
+// "ChineseTraditional", "English", "Unknown" ...
+std::string_view systemLanguageName(SystemLanguage language);
+// The engine's reading of a BCP-47 tag: zh-Hans / zh-CN / zh-SG are ChineseSimplified, zh-Hant / zh-TW /
+// zh-HK / zh-MO ChineseTraditional, other zh plain Chinese; languages outside the list are Unknown.
+SystemLanguage systemLanguageFromTag(std::string_view tag);
 
 class Platform {
  public:
@@ -33,6 +62,13 @@ class Platform {
   virtual Log& log() = 0;
   // A vendor class by Java name; none when this build does not have it.
   virtual std::shared_ptr<VendorClass> findClass(const std::string& javaName);
+
+  // The runtime's current culture (dates and numbers) and current UI culture, as culture names such as
+  // "zh-TW" or "en-US"; empty for the invariant culture. They come from the host process, not Android.
+  virtual std::string cultureName() { return {}; }
+  virtual std::string uiCultureName() { return {}; }
+  // The engine's coarse device language.
+  virtual SystemLanguage systemLanguage() { return SystemLanguage::Unknown; }
 
   VendorRegistry& vendorClasses() { return vendors_; }
 

@@ -5,7 +5,7 @@
 // - runOnUiThread runs tasks on a dedicated "UI thread", and window changes are accepted only there;
 // - shared preferences live in "shared_prefs/<name>.json" in the private data folder;
 // - the system log goes to "android.log" in the private data folder;
-// - the locale list comes from LANGUAGE / LC_ALL / LC_MESSAGES / LANG;
+// - the locale list comes from LANGUAGE / LC_ALL / LC_MESSAGES / LANG, the cultures from LC_*/LANG;
 // - permissions are all granted; web addresses open with xdg-open;
 // - wake locks and window flags are tracked in memory.
 #include <chrono>
@@ -43,6 +43,12 @@ class DesktopPlatform final : public Platform {
   int sdkInt() override;
   int myPid() override;
   Log& log() override;
+  // From the session's locale variables: the culture from LC_ALL, LC_TIME, LANG; the UI culture from
+  // LC_ALL, LC_MESSAGES, LANG (the first that is set); "C" and "POSIX" are the invariant culture. The
+  // device language is that of the first preferred locale.
+  std::string cultureName() override;
+  std::string uiCultureName() override;
+  SystemLanguage systemLanguage() override;
 
   // Fed by the window runner. A locked screen is a dark, non-interactive one; a minimised window is an
   // app the user has left.

@@ -42,6 +42,9 @@ struct FakeState {
       std::vector<RunningAppProcessInfo>{{"com.larkwell.app", 4242, RunningAppProcessInfo::IMPORTANCE_FOREGROUND}};
   Configuration configuration{LocaleList{Locale{"en", "", "US", ""}}, Locale{"en", "", "US", ""}};
   int sdkInt = 34;
+  std::string cultureName = "en-US";
+  std::string uiCultureName = "en-US";
+  SystemLanguage systemLanguage = SystemLanguage::English;
   std::map<std::string, bool> permissions;
   std::string packageName = "com.larkwell.app";
   bool requireUiThread = true;
@@ -443,6 +446,24 @@ int FakePlatform::myPid() {
 
 Log& FakePlatform::log() { return *log_; }
 
+std::string FakePlatform::cultureName() {
+  state_->enter("Runtime.cultureName");
+  std::lock_guard lock(state_->mutex);
+  return state_->cultureName;
+}
+
+std::string FakePlatform::uiCultureName() {
+  state_->enter("Runtime.uiCultureName");
+  std::lock_guard lock(state_->mutex);
+  return state_->uiCultureName;
+}
+
+SystemLanguage FakePlatform::systemLanguage() {
+  state_->enter("Application.systemLanguage");
+  std::lock_guard lock(state_->mutex);
+  return state_->systemLanguage;
+}
+
 std::vector<std::string> FakePlatform::calls() const {
   std::lock_guard lock(state_->mutex);
   return state_->calls;
@@ -498,6 +519,9 @@ QM_FAKE_SETTER(setRunningProcesses, std::optional<std::vector<RunningAppProcessI
 QM_FAKE_SETTER(setMyPid, int, pid)
 QM_FAKE_SETTER(setConfiguration, Configuration, configuration)
 QM_FAKE_SETTER(setSdkInt, int, sdkInt)
+QM_FAKE_SETTER(setCultureName, std::string, cultureName)
+QM_FAKE_SETTER(setUiCultureName, std::string, uiCultureName)
+QM_FAKE_SETTER(setSystemLanguage, SystemLanguage, systemLanguage)
 QM_FAKE_SETTER(setPackageName, std::string, packageName)
 QM_FAKE_SETTER(setRequireUiThreadForViews, bool, requireUiThread)
 QM_FAKE_SETTER(setUiMode, UiMode, uiMode)

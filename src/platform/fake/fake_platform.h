@@ -41,6 +41,11 @@ class FakePlatform final : public Platform {
   int sdkInt() override;
   int myPid() override;
   Log& log() override;
+  // Recorded as "Runtime.cultureName", "Runtime.uiCultureName", "Application.systemLanguage"; each can be
+  // made to throw like any call.
+  std::string cultureName() override;
+  std::string uiCultureName() override;
+  SystemLanguage systemLanguage() override;
 
   // --- Recording
   std::vector<std::string> calls() const;
@@ -67,6 +72,10 @@ class FakePlatform final : public Platform {
   void setMyPid(int pid);
   void setConfiguration(Configuration configuration);
   void setSdkInt(int sdkInt);
+  // Defaults: "en-US", "en-US", English.
+  void setCultureName(std::string name);
+  void setUiCultureName(std::string name);
+  void setSystemLanguage(SystemLanguage language);
   void setPermission(const std::string& permission, bool granted);
   void setPackageName(std::string packageName);
   void setRequireUiThreadForViews(bool required);
