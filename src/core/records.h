@@ -140,9 +140,9 @@ struct RewardData {
 struct TodoData {
   std::int32_t onlyID = 0;
   OptionalString content;
-  std::int32_t isFinished = 0;
+  std::int32_t isFinished = -1;  // -1 open, 1 finished
   OptionalString FinishedDate;
-  std::int32_t order = 0;
+  std::int32_t order = 1;
 
   static constexpr std::string_view kClassName = "TodoData";
   static constexpr auto fields() {

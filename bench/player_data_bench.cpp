@@ -1,0 +1,87 @@
+// The player's data on the path of every start and every tap: InitData from a cold start (tables read,
+// a realistic save set loaded, the start-up saves), and one change with its full save.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "core/base_manager.h"
+#include "core/player_data_mgr.h"
+#include "engine/app_paths.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/platform.h"
+
+namespace {
+
+using namespace qm;
+namespace fs = std::filesystem;
+
+class PlayerDataBench {
+ public:
+  PlayerDataBench() : dir_(fs::temp_directory_path() / ("qm-bench-player-" + std::to_string(::getpid()))) {
+    log::clearSinks();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    setAppPaths({dir_, QUILLMERE_BENCH_ASSETS});
+    clock_ = std::make_shared<VirtualClock>();
+    clock_->setLocal(2026, 12, 23, 9, 5, 7);
+    setClock(clock_);
+    platform::install(std::make_shared<platform::FakePlatform>());
+    fillSaveSet();
+  }
+  ~PlayerDataBench() {
+    ResetManagersForTests();
+    platform::install(nullptr);
+    setClock(nullptr);
+    setAppPaths({});
+    fs::remove_all(dir_);
+  }
+
+ private:
+  // A player some months in: a full backpack and shelves, 300 focus records, 60 wheel results.
+  static void fillSaveSet() {
+    ResetManagersForTests();
+    PlayerDataMgr& m = PlayerDataMgr::GetInstance();
+    m.InitData();
+    for (int i = 0; i < kItemCount; ++i) {
+      m.mBackpack.set(i, i * 3);
+      m.mCookCompleted.set(i, i % 4);
+      m.playerData.prices[static_cast<std::size_t>(i)] = 5 + i;
+      m.playerData.amounts[static_cast<std::size_t>(i)] = 20;
+    }
+    for (int i = 0; i < 5; ++i) m.CookDatas.set(20 + i, CookData{i + 1, 30.5f * static_cast<float>(i)});
+    for (int i = 0; i < 60; ++i) m.WheelDatas.set(i, WheelData{"12/23/2026 9:05:07 AM", "Milk", 3, 2});
+    for (int i = 0; i < 300; ++i) {
+      const std::int64_t key = 202609010800 + static_cast<std::int64_t>(i) * 10000;
+      m.FocusDatas.set(key, FocusData{key, 25, "Wheat", 3, 3, 40});
+    }
+    m.SaveData();
+    ResetManagersForTests();
+  }
+
+  fs::path dir_;
+  std::shared_ptr<VirtualClock> clock_;
+};
+
+void BM_InitDataColdStart(benchmark::State& state) {
+  PlayerDataBench setup;
+  for (auto _ : state) {
+    ResetManagersForTests();  // tables and save set read again, as at an app start
+    benchmark::DoNotOptimize(PlayerDataMgr::GetInstance().InitData());
+  }
+}
+
+void BM_AddBackpackWithSave(benchmark::State& state) {
+  PlayerDataBench setup;
+  PlayerDataMgr& m = PlayerDataMgr::GetInstance();
+  m.InitData();
+  for (auto _ : state) benchmark::DoNotOptimize(m.AddBackpack(Item::Milk, 1));
+}
+
+}  // namespace
+
+BENCHMARK(BM_InitDataColdStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddBackpackWithSave)->Unit(benchmark::kMicrosecond);

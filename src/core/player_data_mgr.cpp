@@ -1,0 +1,238 @@
+#include "core/player_data_mgr.h"
+
+#include <string>
+#include <utility>
+
+#include "core/binary_data_mgr.h"
+#include "core/saturated_sum.h"
+#include "core/save/json/json_reader.h"
+#include "core/save/json_mgr.h"
+#include "core/utility.h"
+#include "engine/atomic_file.h"
+#include "engine/log.h"
+
+namespace qm {
+namespace {
+
+constexpr const char* kRecordName = "PlayerData";
+
+std::function<void()>& inventoryDialogRefresh() {
+  static std::function<void()> refresh;
+  return refresh;
+}
+
+// A collection as stored, or an empty one when there is none (or it was set aside as damaged).
+template <class Map>
+Map readCollection(const char* name, bool* absent = nullptr) {
+  std::optional<Map> stored = Utility::ReadData<Map>(E_DataType::Binary, name);
+  if (absent) *absent = !stored.has_value();
+  return stored ? std::move(*stored) : Map{};
+}
+
+template <class Map>
+void saveCollection(const Map& map, const char* name, Status& first) {
+  Status s = Utility::SaveData(E_DataType::Binary, map, name);
+  if (first.ok() && !s.ok()) first = std::move(s);
+}
+
+// Runs `apply` with the member names of the stored record text. A record that cannot be found, or whose
+// top level is not an object, is left alone; one that cannot be read or parsed is reported with `prefix`.
+template <class Apply>
+void withStoredKeys(const char* prefix, Apply&& apply) {
+  const std::optional<std::filesystem::path> path = JsonMgr::GetInstance().GetResolvedJsonFilePath(kRecordName);
+  if (!path) return;
+  const std::optional<std::string> text = readFile(*path);
+  if (!text) {
+    log::warning(std::string(prefix) + "cannot read " + path->string());
+    return;
+  }
+  const json::ObjectKeys keys = json::readObjectKeys(*text);
+  if (keys.shape == json::ObjectKeys::Shape::Invalid) {
+    log::warning(std::string(prefix) + keys.error);
+    return;
+  }
+  if (!keys.isObject()) return;
+  apply(keys);
+}
+
+}  // namespace
+
+void PlayerDataMgr::SetInventoryDialogRefresh(std::function<void()> refresh) {
+  inventoryDialogRefresh() = std::move(refresh);
+}
+
+void PlayerDataMgr::FileTranslationRows() {
+  translateDatas_CN.clear();
+  translateDatas_TC.clear();
+  translateDatas_EN.clear();
+  // Three walks, so that of several rows with the same text the last one wins in each map.
+  for (const auto& [key, row] : translateDatas) translateDatas_CN.set(row.简体中文, row);
+  for (const auto& [key, row] : translateDatas) translateDatas_TC.set(row.繁體中文, row);
+  for (const auto& [key, row] : translateDatas) translateDatas_EN.set(row.English, row);
+}
+
+void PlayerDataMgr::ReloadExcelBinaryTables() {
+  BinaryDataMgr& tables = BinaryDataMgr::GetInstance();
+  const auto products = tables.GetTable<productDataContainer>();
+  productDatas = products ? products->dataDic : TableMap<std::string, productData>{};
+  const auto translations = tables.GetTable<translateDataContainer>();
+  translateDatas = translations ? translations->dataDic : TableMap<std::string, translateData>{};
+  FileTranslationRows();
+}
+
+bool PlayerDataMgr::InitData() {
+  log::info("PlayerDataMgr-InitData");
+  BinaryDataMgr& tables = BinaryDataMgr::GetInstance();
+  // A late table fallback hands the replaced tables over to us.
+  tables.SetPlayerTablesRefreshed([] { PlayerDataMgr::GetInstance().ReloadExcelBinaryTables(); });
+
+  ReloadExcelBinaryTables();
+  log::info("PlayerDataMgr-productDatas-" + std::to_string(productDatas.size()));
+
+  // Decided before anything below writes a file.
+  const bool firstRun = !Utility::IsFileExit(kRecordName, E_DataType::Json);
+
+  CookDatas = readCollection<decltype(CookDatas)>("CookDatas");
+  log::info("CookDatas.Count" + std::to_string(CookDatas.count()));
+  WheelDatas = readCollection<decltype(WheelDatas)>("WheelDatas");
+  log::info("WheelDatas.Count" + std::to_string(WheelDatas.count()));
+  FocusDatas = readCollection<decltype(FocusDatas)>("FocusDatas");
+
+  bool rewardsAbsent = false;
+  RewardDatas = readCollection<decltype(RewardDatas)>("RewardDatas", &rewardsAbsent);
+  const bool generateWeek = rewardsAbsent || NeedNewWeek();
+
+  mBackpack = readCollection<decltype(mBackpack)>("mBackpack");
+  log::info("mBackpack.Count" + std::to_string(mBackpack.count()));
+  mCookCompleted = readCollection<decltype(mCookCompleted)>("mCookCompleted");
+  log::info("mCookCompleted.Count" + std::to_string(mCookCompleted.count()));
+
+  bool pricesAbsent = false;
+  ShelvesPrice = readCollection<decltype(ShelvesPrice)>("ShelvesPrice", &pricesAbsent);
+  log::info("ShelvesPrice.Count" + std::to_string(ShelvesPrice.count()));
+
+  if (const auto& refresh = inventoryDialogRefresh()) refresh();
+
+  playerData = PlayerData{};
+  bool loaded = false;
+  if (!firstRun) {
+    JsonLoadResult<PlayerData> stored = JsonMgr::GetInstance().LoadData<PlayerData>(kRecordName);
+    loaded = stored.ok();
+    if (loaded) playerData = std::move(stored.data);
+  }
+  if (loaded) {
+    ApplyLegacyAudioVolumeIfKeysWereAbsentInJson();
+    ApplyFollowSystemLanguageDefaultIfKeyAbsent();
+    ApplyLegacyPrivacyPolicyAcceptedIfKeyAbsent();
+    NormalizePlayerLanguageField();
+    ApplyPlayerDataVersionMigrations();
+    if (playerData.followSystemLanguage) ApplySystemLanguageAsDefault();
+    for (std::size_t i = 0; i < playerData.amounts.size(); ++i) {
+      log::info(std::to_string(i) + "-playerData.amounts" + std::to_string(playerData.amounts[i]));
+    }
+  } else {
+    // No record, or a damaged one that was set aside: start from the defaults, which this save writes.
+    ApplySystemLanguageAsDefault();
+  }
+
+  // Only now, with everything loaded, so that these saves write the loaded data.
+  if (generateWeek) GenerateNewWeekRewards();
+  if (pricesAbsent) FirstTimeSetShelvesPrice();
+  return firstRun;
+}
+
+Status PlayerDataMgr::SaveData() {
+  Status first = Utility::SaveData(E_DataType::Json, playerData, kRecordName);
+  saveCollection(mBackpack, "mBackpack", first);
+  saveCollection(mCookCompleted, "mCookCompleted", first);
+  saveCollection(ShelvesPrice, "ShelvesPrice", first);
+  saveCollection(CookDatas, "CookDatas", first);
+  saveCollection(WheelDatas, "WheelDatas", first);
+  saveCollection(FocusDatas, "FocusDatas", first);
+  saveCollection(RewardDatas, "RewardDatas", first);
+  return first;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Currencies
+// ---------------------------------------------------------------------------------------------------------
+
+void PlayerDataMgr::ChangeCoin(std::int32_t change) {
+  playerData.coin = saturatedSum(playerData.coin, change);  // may go below 0: callers check affordability
+  SaveData();
+}
+
+void PlayerDataMgr::AddCoin(std::int32_t v) {
+  playerData.coin = saturatedSum(playerData.coin, v);
+  SaveData();
+}
+
+void PlayerDataMgr::AddGem(std::int32_t v) {
+  playerData.gem = saturatedSum(playerData.gem, v);
+  SaveData();
+}
+
+bool PlayerDataMgr::RemoveGemOK(std::int32_t v) {
+  if (playerData.gem < v) return false;
+  playerData.gem = saturatedSum(playerData.gem, -static_cast<std::int64_t>(v));
+  SaveData();
+  return true;
+}
+
+void PlayerDataMgr::SetPrivacyPolicyAccepted() {
+  if (playerData.privacyPolicyAccepted) return;
+  playerData.privacyPolicyAccepted = true;
+  SaveData();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Migrations of a loaded record
+// ---------------------------------------------------------------------------------------------------------
+
+void PlayerDataMgr::ApplyLegacyAudioVolumeIfKeysWereAbsentInJson() {
+  withStoredKeys("ApplyLegacyAudioVolumeIfKeysWereAbsentInJson: ", [this](const json::ObjectKeys& keys) {
+    bool changed = false;
+    for (auto [key, volume] : {std::pair{"gameMusic", &playerData.gameMusic},
+                               std::pair{"focusMusic", &playerData.focusMusic},
+                               std::pair{"gameSound", &playerData.gameSound}}) {
+      if (!keys.has(key) && *volume <= 0.0f) {
+        *volume = 0.5f;
+        changed = true;
+      }
+    }
+    if (changed) SaveData();
+  });
+}
+
+void PlayerDataMgr::ApplyFollowSystemLanguageDefaultIfKeyAbsent() {
+  withStoredKeys("ApplyFollowSystemLanguageDefaultIfKeyAbsent: ", [this](const json::ObjectKeys& keys) {
+    if (keys.has("followSystemLanguage")) return;
+    playerData.followSystemLanguage = true;
+    SaveData();
+  });
+}
+
+void PlayerDataMgr::ApplyLegacyPrivacyPolicyAcceptedIfKeyAbsent() {
+  // Records from before the consent gate count as accepted.
+  withStoredKeys("ApplyLegacyPrivacyPolicyAcceptedIfKeyAbsent: ", [this](const json::ObjectKeys& keys) {
+    if (keys.has("privacyPolicyAccepted")) return;
+    playerData.privacyPolicyAccepted = true;
+    SaveData();
+  });
+}
+
+void PlayerDataMgr::NormalizePlayerLanguageField() {
+  const std::string normalized = NormalizeLanguage(playerData.language);
+  if (playerData.language && *playerData.language == normalized) return;
+  playerData.language = normalized;
+  SaveData();
+}
+
+void PlayerDataMgr::ApplyPlayerDataVersionMigrations() {
+  if (playerData.dataVersion > 1) return;
+  if (playerData.gameMusic <= 0.0f) playerData.gameMusic = 0.5f;
+  playerData.dataVersion = 2;
+  SaveData();
+}
+
+}  // namespace qm
