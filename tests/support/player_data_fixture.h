@@ -47,9 +47,26 @@ class PlayerDataTest : public EngineTest {
     return PlayerDataMgr::GetInstance();
   }
   std::filesystem::path dataFile(const std::string& relative) const { return root / relative; }
+  // Whether a line of exactly this level and text was logged.
+  bool hasLine(log::Level level, const std::string& text) const {
+    for (const auto& r : logs->records()) {
+      if (r.level == level && r.text == text) return true;
+    }
+    return false;
+  }
 
   std::filesystem::path root;
   std::shared_ptr<platform::FakePlatform> fake;
+};
+
+// A manager past its first start, its start-up log lines cleared.
+class LoadedPlayerDataTest : public PlayerDataTest {
+ protected:
+  void SetUp() override {
+    PlayerDataTest::SetUp();
+    mgr().InitData();
+    logs->clear();
+  }
 };
 
 }  // namespace qm::test

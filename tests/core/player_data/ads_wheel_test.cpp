@@ -16,23 +16,8 @@
 namespace qm::test {
 namespace {
 
-class LoadedPlayerData : public PlayerDataTest {
- protected:
-  void SetUp() override {
-    PlayerDataTest::SetUp();
-    mgr().InitData();
-    logs->clear();
-  }
-  bool hasLine(log::Level level, const std::string& text) const {
-    for (const auto& r : logs->records()) {
-      if (r.level == level && r.text == text) return true;
-    }
-    return false;
-  }
-};
-
-using AdCounts = LoadedPlayerData;
-using WheelHistory = LoadedPlayerData;
+using AdCounts = LoadedPlayerDataTest;
+using WheelHistory = LoadedPlayerDataTest;
 
 TEST_F(AdCounts, TodaysCountsAreStoredWithTodaysDateAndSurviveARestart) {
   mgr().SetTodayWatchAdvData(2, 5);

@@ -19,22 +19,11 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::Pair;
 
-class CookingLevelsTest : public PlayerDataTest {
+class CookingLevelsTest : public CountedSavesTest {
  protected:
-  void SetUp() override {
-    PlayerDataTest::SetUp();
-    mgr().InitData();
-    writes.emplace(root);
-    logs->clear();
-  }
-  void TearDown() override {
-    writes.reset();
-    PlayerDataTest::TearDown();
-  }
 
   static std::int32_t key(Item item) { return static_cast<std::int32_t>(item); }
 
-  std::optional<RecordWrites> writes;
 };
 
 // ------------------------------------------------------------------------------------------------------

@@ -15,20 +15,8 @@
 namespace qm::test {
 namespace {
 
-class FocusRecords : public PlayerDataTest {
+class FocusRecords : public LoadedPlayerDataTest {
  protected:
-  void SetUp() override {
-    PlayerDataTest::SetUp();
-    mgr().InitData();
-    logs->clear();
-  }
-
-  bool hasLine(log::Level level, const std::string& text) const {
-    for (const auto& r : logs->records()) {
-      if (r.level == level && r.text == text) return true;
-    }
-    return false;
-  }
   std::int32_t backpack(Item item) {
     const std::int32_t* n = mgr().mBackpack.find(static_cast<std::int32_t>(item));
     return n ? *n : 0;

@@ -37,18 +37,8 @@ struct CaseName {
 };
 
 // A manager past its first start, with the record's rewrites counted from here on.
-class InventoryTest : public PlayerDataTest {
+class InventoryTest : public CountedSavesTest {
  protected:
-  void SetUp() override {
-    PlayerDataTest::SetUp();
-    mgr().InitData();
-    writes.emplace(root);
-    logs->clear();
-  }
-  void TearDown() override {
-    writes.reset();
-    PlayerDataTest::TearDown();
-  }
 
   // The product table with `type`'s row replaced (price given) or left out (none).
   void setTableRow(const std::string& type, std::optional<std::int32_t> price) {
@@ -60,7 +50,6 @@ class InventoryTest : public PlayerDataTest {
     mgr().productDatas = std::move(table);
   }
 
-  std::optional<RecordWrites> writes;
 };
 
 // ------------------------------------------------------------------------------------------------------

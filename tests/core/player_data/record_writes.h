@@ -10,7 +10,10 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
+
+#include "support/player_data_fixture.h"
 
 namespace qm::test {
 
@@ -47,6 +50,21 @@ class RecordWrites {
 
  private:
   int fd_;
+};
+
+// A manager past its first start, with the record's rewrites (its saves) counted from here on.
+class CountedSavesTest : public LoadedPlayerDataTest {
+ protected:
+  void SetUp() override {
+    LoadedPlayerDataTest::SetUp();
+    writes.emplace(root);
+  }
+  void TearDown() override {
+    writes.reset();
+    LoadedPlayerDataTest::TearDown();
+  }
+
+  std::optional<RecordWrites> writes;
 };
 
 }  // namespace qm::test
