@@ -28,8 +28,10 @@ std::optional<std::string> TryFormatComposite(std::string_view format, std::span
     while (pos < len) {
       const char c = format[pos++];
       if (c == '}') {
-        if (pos < len && format[pos] == '}') ++pos;
-        else return std::nullopt;  // a lone "}"
+        if (pos < len && format[pos] == '}')
+          ++pos;
+        else
+          return std::nullopt;  // a lone "}"
       } else if (c == '{') {
         if (pos < len && format[pos] == '{') {
           ++pos;
@@ -82,8 +84,10 @@ std::optional<std::string> TryFormatComposite(std::string_view format, std::span
         if (pos == len) return std::nullopt;
         c = format[pos++];
         if (c == '{') {
-          if (pos < len && format[pos] == '{') ++pos;
-          else return std::nullopt;
+          if (pos < len && format[pos] == '{')
+            ++pos;
+          else
+            return std::nullopt;
         } else if (c == '}') {
           if (pos < len && format[pos] == '}') {
             ++pos;

@@ -123,6 +123,8 @@ std::string ToString(const DateTime& value) {
   return FormatDateTime(value, "G", CultureInfo::CurrentCulture()).value_or(std::string());
 }
 
-std::optional<DateTime> ParseDateTime(std::string_view text) { return ParseDateTime(text, CultureInfo::CurrentCulture()); }
+std::optional<DateTime> ParseDateTime(std::string_view text) {
+  return ParseDateTime(text, CultureInfo::CurrentCulture());
+}
 
 }  // namespace qm::dotnet

@@ -1,6 +1,5 @@
 #include "core/dotnet/date_format.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/dotnet/date_patterns.h"
@@ -60,9 +59,15 @@ std::optional<std::size_t> formatToken(const DateTime& value, std::string_view p
       appendDigits(out, h == 0 ? 12 : h, n >= 2 ? 2 : 1);
       return i + n;
     }
-    case 'H': appendDigits(out, value.Hour(), n >= 2 ? 2 : 1); return i + n;
-    case 'm': appendDigits(out, value.Minute(), n >= 2 ? 2 : 1); return i + n;
-    case 's': appendDigits(out, value.Second(), n >= 2 ? 2 : 1); return i + n;
+    case 'H':
+      appendDigits(out, value.Hour(), n >= 2 ? 2 : 1);
+      return i + n;
+    case 'm':
+      appendDigits(out, value.Minute(), n >= 2 ? 2 : 1);
+      return i + n;
+    case 's':
+      appendDigits(out, value.Second(), n >= 2 ? 2 : 1);
+      return i + n;
     case 'f':
     case 'F': {
       if (n > 7) return std::nullopt;
@@ -127,10 +132,15 @@ std::optional<std::size_t> formatToken(const DateTime& value, std::string_view p
     }
     case 'K':
       return i + 1;  // a value without a kind writes no zone
-    case ':': out += f.TimeSeparator; return i + 1;
-    case '/': out += f.DateSeparator; return i + 1;
+    case ':':
+      out += f.TimeSeparator;
+      return i + 1;
+    case '/':
+      out += f.DateSeparator;
+      return i + 1;
     case '\'':
-    case '"': return appendQuoted(pattern, i, out);
+    case '"':
+      return appendQuoted(pattern, i, out);
     case '%':
       // "%d" is the custom "d" alone; a second "%" or nothing after it is refused.
       if (i + 1 < pattern.size() && pattern[i + 1] != '%') {

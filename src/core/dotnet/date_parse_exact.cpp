@@ -69,7 +69,9 @@ class ExactParser {
     return pos_ - start >= minDigits;
   }
   // One digit or two for a single pattern letter, else exactly as many digits as letters.
-  bool fieldDigits(std::size_t letters, int& out) { return letters == 1 ? digits(1, 2, out) : digits(letters, letters, out); }
+  bool fieldDigits(std::size_t letters, int& out) {
+    return letters == 1 ? digits(1, 2, out) : digits(letters, letters, out);
+  }
   // The longest of `names` at the cursor; its index.
   int longestName(const std::string* names, int count) {
     int best = -1;
@@ -165,8 +167,10 @@ bool ExactParser::token(std::size_t& i) {
       if (count < n && c == U'f') return false;
       if (count == 0) return true;
       fraction /= std::pow(10.0, static_cast<double>(count));
-      if (f_.fraction < 0) f_.fraction = fraction;
-      else if (fraction != f_.fraction) return false;
+      if (f_.fraction < 0)
+        f_.fraction = fraction;
+      else if (fraction != f_.fraction)
+        return false;
       return true;
     }
     case U't': {
@@ -176,14 +180,19 @@ bool ExactParser::token(std::size_t& i) {
         const std::u32string am = detail::DecodeUtf8(detail::FirstCodePoint(d.AMDesignator));
         const std::u32string pm = detail::DecodeUtf8(detail::FirstCodePoint(d.PMDesignator));
         // The one-letter form must match the designator's first letter exactly, case included.
-        if (!atEnd() && !am.empty() && text_[pos_] == am[0]) mark = TimeMark::AM;
-        else if (!atEnd() && !pm.empty() && text_[pos_] == pm[0]) mark = TimeMark::PM;
+        if (!atEnd() && !am.empty() && text_[pos_] == am[0])
+          mark = TimeMark::AM;
+        else if (!atEnd() && !pm.empty() && text_[pos_] == pm[0])
+          mark = TimeMark::PM;
         if (mark == TimeMark::NotSet) return false;
         ++pos_;
       } else {
-        if (matchText(d.AMDesignator)) mark = TimeMark::AM;
-        else if (matchText(d.PMDesignator)) mark = TimeMark::PM;
-        else return false;
+        if (matchText(d.AMDesignator))
+          mark = TimeMark::AM;
+        else if (matchText(d.PMDesignator))
+          mark = TimeMark::PM;
+        else
+          return false;
       }
       if (f_.timeMark != TimeMark::NotSet && f_.timeMark != mark) return false;
       f_.timeMark = mark;
@@ -303,8 +312,8 @@ std::optional<DateTime> ParseExactDateTime(std::string_view text, std::string_vi
       if (f.day == -1) f.day = 1;
     }
   }
-  std::optional<DateTime> time = DateTime::FromParts(f.year, f.month, f.day, hour, f.minute == -1 ? 0 : f.minute,
-                                                     f.second == -1 ? 0 : f.second);
+  std::optional<DateTime> time =
+      DateTime::FromParts(f.year, f.month, f.day, hour, f.minute == -1 ? 0 : f.minute, f.second == -1 ? 0 : f.second);
   if (!time) return std::nullopt;
   if (f.fraction > 0) time = time->AddTicks(static_cast<std::int64_t>(MathRound(f.fraction * kTicksPerSecond)));
   if (f.dayOfWeek != -1 && f.dayOfWeek != static_cast<int>(time->GetDayOfWeek())) return std::nullopt;

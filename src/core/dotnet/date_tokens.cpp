@@ -16,9 +16,7 @@ std::u32string trimmed(std::u32string s) {
   return s.substr(start);
 }
 
-bool sameText(const std::u32string& a, const std::u32string& b) {
-  return a.size() == b.size() && MatchesAt(a, 0, b);
-}
+bool sameText(const std::u32string& a, const std::u32string& b) { return a.size() == b.size() && MatchesAt(a, 0, b); }
 
 }  // namespace
 

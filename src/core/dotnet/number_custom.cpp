@@ -48,12 +48,11 @@ std::string_view sectionAt(std::string_view format, std::size_t start) {
 
 // What the section asks for, read in one pass.
 struct Layout {
-  int integerDigits = 0;     // "0" and "#" places before the point
-  int integerHeadSharps = 0; // leading "#" places
+  int integerDigits = 0;      // "0" and "#" places before the point
+  int integerHeadSharps = 0;  // leading "#" places
   int decimalDigits = 0;
-  int decimalTailSharps = 0; // trailing "#" places after the point
-  int exponentDigits = 0;
-  int exponentTailSharps = 0;
+  int decimalTailSharps = 0;  // trailing "#" places after the point
+  int exponentDigits = 0;     // the "0"s right after "E", "E+" or "E-"
   bool useExponent = false;
   bool exponentSignAlways = false;  // "E+0" rather than "E0" / "E-0"
   bool useGroup = false;
@@ -65,9 +64,23 @@ struct Layout {
 
 bool startsWith(std::string_view s, std::size_t at, std::string_view what) { return s.substr(at, what.size()) == what; }
 
+// At an "E" or "e": whether an exponent follows ("E0", "E+0", "E-0"), and where its zeros end.
+bool exponentAt(std::string_view f, std::size_t e, std::size_t& zerosEnd, int& zeros) {
+  std::size_t i = e + 1;
+  if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
+  if (i >= f.size() || f[i] != '0') return false;
+  zeros = 0;
+  while (i < f.size() && f[i] == '0') {
+    ++zeros;
+    ++i;
+  }
+  zerosEnd = i;
+  return true;
+}
+
 Layout readLayout(std::string_view f) {
   Layout l;
-  bool integerArea = true, decimalArea = false, exponentArea = false, sharpsLead = true;
+  bool integerArea = true, sharpsLead = true;
   int pendingCommas = 0;
   char literal = 0;
   for (std::size_t i = 0; i < f.size(); ++i) {
@@ -76,60 +89,54 @@ Layout readLayout(std::string_view f) {
       if (c == literal) literal = 0;
       continue;
     }
-    if (exponentArea && c != '0' && c != '#') {
-      exponentArea = false;
-      integerArea = l.pointAt < 0;
-      decimalArea = !integerArea;
-    }
     switch (c) {
-      case '\\': ++i; break;
+      case '\\':
+        ++i;
+        break;
       case '\'':
-      case '"': literal = c; break;
+      case '"':
+        literal = c;
+        break;
       case '#':
       case '0':
         if (c == '#') {
-          if (sharpsLead && integerArea) ++l.integerHeadSharps;
-          else if (decimalArea) ++l.decimalTailSharps;
-          else if (exponentArea) ++l.exponentTailSharps;
+          if (sharpsLead && integerArea)
+            ++l.integerHeadSharps;
+          else if (!integerArea)
+            ++l.decimalTailSharps;
         } else {
           sharpsLead = false;
-          if (decimalArea) l.decimalTailSharps = 0;
-          else if (exponentArea) l.exponentTailSharps = 0;
+          if (!integerArea) l.decimalTailSharps = 0;
         }
         if (integerArea) {
           ++l.integerDigits;
           if (pendingCommas > 0) l.useGroup = true;
           pendingCommas = 0;
-        } else if (decimalArea) {
+        } else {
           ++l.decimalDigits;
-        } else if (exponentArea) {
-          ++l.exponentDigits;
         }
         break;
       case 'e':
-      case 'E':
-        if (l.useExponent) break;
-        l.useExponent = true;
-        integerArea = decimalArea = false;
-        exponentArea = true;
-        if (i + 1 < f.size()) {
-          const char next = f[i + 1];
-          if (next == '+') l.exponentSignAlways = true;
-          if (next == '+' || next == '-') {
-            ++i;
-          } else if (next != '0' && next != '#') {
-            l.useExponent = false;
-            exponentArea = false;
-            if (l.pointAt < 0) integerArea = true;
-          }
+      case 'E': {
+        // The zeros of an exponent are not digit places; the first exponent is the one written.
+        std::size_t end = 0;
+        int zeros = 0;
+        if (!exponentAt(f, i, end, zeros)) break;
+        if (!l.useExponent) {
+          l.useExponent = true;
+          l.exponentSignAlways = f[i + 1] == '+';
+          l.exponentDigits = zeros > 10 ? 10 : zeros;
         }
+        i = end - 1;
         break;
+      }
       case '.':
-        integerArea = exponentArea = false;
-        decimalArea = true;
+        integerArea = false;
         if (l.pointAt < 0) l.pointAt = static_cast<std::ptrdiff_t>(i);
         break;
-      case '%': ++l.percents; break;
+      case '%':
+        ++l.percents;
+        break;
       case ',':
         if (integerArea && l.integerDigits > 0) ++pendingCommas;
         break;
@@ -141,8 +148,7 @@ Layout readLayout(std::string_view f) {
         break;
     }
   }
-  if (l.exponentDigits == 0) l.useExponent = false;
-  else l.integerHeadSharps = 0;
+  if (l.useExponent) l.integerHeadSharps = 0;
   if (l.decimalDigits == 0) l.pointAt = -1;
   l.divideBy1000 = pendingCommas;
   return l;
@@ -183,27 +189,35 @@ std::string FormatCustomNumber(const DecimalDigits& value, std::string_view form
 
   std::string integer;
   if (l.integerDigits != 0 || (d.point > 0 && !d.IsZero())) {
-    if (d.point <= 0 || d.IsZero()) integer = "0";
-    else for (int i = 0; i < d.point; ++i) integer += d.At(i);
+    if (d.point <= 0 || d.IsZero())
+      integer = "0";
+    else
+      for (int i = 0; i < d.point; ++i) integer += d.At(i);
   }
   std::string decimals;
   for (int i = 0; i < static_cast<int>(d.digits.size()) - d.point; ++i) decimals += d.At(d.point + i);
   std::string exponentText;
   if (l.useExponent) {
-    if (static_cast<int>(integer.size()) < l.integerDigits) integer.insert(0, static_cast<std::size_t>(l.integerDigits) - integer.size(), '0');
+    if (static_cast<int>(integer.size()) < l.integerDigits)
+      integer.insert(0, static_cast<std::size_t>(l.integerDigits) - integer.size(), '0');
     exponentText = std::to_string(exponent < 0 ? -exponent : exponent);
-    const int minExp = l.exponentDigits - l.exponentTailSharps;
-    if (static_cast<int>(exponentText.size()) < minExp) exponentText.insert(0, static_cast<std::size_t>(minExp) - exponentText.size(), '0');
-    if (exponent < 0) exponentText.insert(0, n.NegativeSign);
-    else if (l.exponentSignAlways) exponentText.insert(0, n.PositiveSign);
+    const int minExp = l.exponentDigits;
+    if (static_cast<int>(exponentText.size()) < minExp)
+      exponentText.insert(0, static_cast<std::size_t>(minExp) - exponentText.size(), '0');
+    if (exponent < 0)
+      exponentText.insert(0, n.NegativeSign);
+    else if (l.exponentSignAlways)
+      exponentText.insert(0, n.PositiveSign);
   } else {
     const int minInt = l.integerDigits - l.integerHeadSharps;
-    if (static_cast<int>(integer.size()) < minInt) integer.insert(0, static_cast<std::size_t>(minInt) - integer.size(), '0');
+    if (static_cast<int>(integer.size()) < minInt)
+      integer.insert(0, static_cast<std::size_t>(minInt) - integer.size(), '0');
     if (l.integerDigits == l.integerHeadSharps && integer.find_first_not_of('0') == std::string::npos) integer.clear();
   }
   while (!decimals.empty() && decimals.back() == '0') decimals.pop_back();
   const int minDec = l.decimalDigits - l.decimalTailSharps;
-  if (static_cast<int>(decimals.size()) < minDec) decimals.append(static_cast<std::size_t>(minDec) - decimals.size(), '0');
+  if (static_cast<int>(decimals.size()) < minDec)
+    decimals.append(static_cast<std::size_t>(minDec) - decimals.size(), '0');
   if (static_cast<int>(decimals.size()) > l.decimalDigits) decimals.resize(static_cast<std::size_t>(l.decimalDigits));
 
   // Group separators every three digits of the integer part, counted from its end.
@@ -221,8 +235,10 @@ std::string FormatCustomNumber(const DecimalDigits& value, std::string_view form
   for (std::size_t i = 0; i < f.size(); ++i) {
     const char c = f[i];
     if (literal) {
-      if (c == literal) literal = 0;
-      else out += c;
+      if (c == literal)
+        literal = 0;
+      else
+        out += c;
       continue;
     }
     switch (c) {
@@ -231,7 +247,9 @@ std::string FormatCustomNumber(const DecimalDigits& value, std::string_view form
         if (i < f.size()) out += f[i];
         break;
       case '\'':
-      case '"': literal = c; break;
+      case '"':
+        literal = c;
+        break;
       case '#':
       case '0':
         if (integerArea) {
@@ -239,7 +257,9 @@ std::string FormatCustomNumber(const DecimalDigits& value, std::string_view form
           // Each place writes the digits that would otherwise be left over for the places after it.
           const int left = l.integerDigits - placesSeen;
           if (left < static_cast<int>(integer.size() - intAt) || c == '0') {
-            while (left + static_cast<int>(intAt) < static_cast<int>(integer.size())) emitInteger();
+            while (intAt < integer.size() && left + static_cast<int>(intAt) < static_cast<int>(integer.size())) {
+              emitInteger();
+            }
           }
         } else if (decimalArea) {
           if (decAt < decimals.size()) out += decimals[decAt++];
@@ -249,31 +269,20 @@ std::string FormatCustomNumber(const DecimalDigits& value, std::string_view form
         break;
       case 'e':
       case 'E': {
-        if (!l.useExponent || exponentWritten) {
+        std::size_t end = 0;
+        int zeros = 0;
+        if (!exponentAt(f, i, end, zeros)) {
           out += c;
           break;
         }
-        std::size_t q = i + 1;
-        bool sawZero = false, isExponent = true;
-        for (; q < f.size(); ++q) {
-          if (f[q] == '0') {
-            sawZero = true;
-            continue;
-          }
-          if (q == i + 1 && (f[q] == '+' || f[q] == '-')) continue;
-          if (!sawZero) isExponent = false;
-          break;
-        }
-        if (isExponent) {
-          i = q - 1;
-          integerArea = l.pointAt < 0;
-          decimalArea = !integerArea;
+        if (l.useExponent && !exponentWritten) {
           out += c;
           out += exponentText;
           exponentWritten = true;
         } else {
-          out += c;
+          out += f.substr(i, end - i);  // a second exponent is plain text
         }
+        i = end - 1;
         break;
       }
       case '.':
@@ -286,8 +295,11 @@ std::string FormatCustomNumber(const DecimalDigits& value, std::string_view form
         integerArea = false;
         decimalArea = true;
         break;
-      case ',': break;
-      case '%': out += n.PercentSymbol; break;
+      case ',':
+        break;
+      case '%':
+        out += n.PercentSymbol;
+        break;
       default:
         if (startsWith(f, i, "\u2030")) {
           out += "\u2030";

@@ -51,7 +51,8 @@ void DecimalDigits::RoundToDecimals(int decimals) { roundAt(*this, point + decim
 DecimalDigits DigitsOfInteger(std::int64_t value) {
   DecimalDigits d;
   d.negative = value < 0;
-  const std::uint64_t magnitude = d.negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude =
+      d.negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   d.digits = std::to_string(magnitude);
   d.point = static_cast<int>(d.digits.size());
   trim(d);

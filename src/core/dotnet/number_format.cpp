@@ -7,7 +7,7 @@
 namespace qm::dotnet::detail {
 namespace {
 
-struct Spec {
+struct Specifier {
   char specifier = 'G';  // upper case; '0' for a custom format
   bool upper = true;
   int precision = -1;
@@ -15,8 +15,8 @@ struct Spec {
 
 // The runtime's reading of a format: a letter and up to two digits is a standard format, anything
 // else is custom.
-Spec parseSpec(std::string_view format) {
-  Spec s;
+Specifier parseSpecifier(std::string_view format) {
+  Specifier s;
   if (format.empty()) return s;
   char c = format[0];
   if (c >= 'a' && c <= 'z') {
@@ -43,9 +43,7 @@ Spec parseSpec(std::string_view format) {
   return s;
 }
 
-int integerDigits(const DecimalDigits& d) { return d.point > 0 ? d.point : 1; }
-
-// The digits before the point, with a group separator every `size` digits when `group` is given.
+// The digits before the point, with a group separator every three digits when `group` is given.
 std::string integerPart(const DecimalDigits& d, const std::string* group) {
   std::string out;
   if (d.point <= 0 || d.IsZero()) {
@@ -85,11 +83,16 @@ std::string number(DecimalDigits d, int precision, const NumberFormatInfo& n) {
   if (precision > 0) body += n.NumberDecimalSeparator + decimalPart(d, precision);
   if (!negativeShown(d)) return body;
   switch (n.NumberNegativePattern) {
-    case 0: return "(" + body + ")";
-    case 2: return n.NegativeSign + " " + body;
-    case 3: return body + n.NegativeSign;
-    case 4: return body + " " + n.NegativeSign;
-    default: return n.NegativeSign + body;
+    case 0:
+      return "(" + body + ")";
+    case 2:
+      return n.NegativeSign + " " + body;
+    case 3:
+      return body + n.NegativeSign;
+    case 4:
+      return body + " " + n.NegativeSign;
+    default:
+      return n.NegativeSign + body;
   }
 }
 
@@ -102,29 +105,49 @@ std::string currency(DecimalDigits d, int precision, const NumberFormatInfo& n) 
   const std::string& m = n.NegativeSign;
   if (!negativeShown(d)) {
     switch (n.CurrencyPositivePattern) {
-      case 1: return v + s;
-      case 2: return s + " " + v;
-      case 3: return v + " " + s;
-      default: return s + v;
+      case 1:
+        return v + s;
+      case 2:
+        return s + " " + v;
+      case 3:
+        return v + " " + s;
+      default:
+        return s + v;
     }
   }
   switch (n.CurrencyNegativePattern) {
-    case 1: return m + s + v;
-    case 2: return s + m + v;
-    case 3: return s + v + m;
-    case 4: return "(" + v + s + ")";
-    case 5: return m + v + s;
-    case 6: return v + m + s;
-    case 7: return v + s + m;
-    case 8: return m + v + " " + s;
-    case 9: return m + s + " " + v;
-    case 10: return v + " " + s + m;
-    case 11: return s + " " + v + m;
-    case 12: return s + " " + m + v;
-    case 13: return v + m + " " + s;
-    case 14: return "(" + s + " " + v + ")";
-    case 15: return "(" + v + " " + s + ")";
-    default: return "(" + s + v + ")";
+    case 1:
+      return m + s + v;
+    case 2:
+      return s + m + v;
+    case 3:
+      return s + v + m;
+    case 4:
+      return "(" + v + s + ")";
+    case 5:
+      return m + v + s;
+    case 6:
+      return v + m + s;
+    case 7:
+      return v + s + m;
+    case 8:
+      return m + v + " " + s;
+    case 9:
+      return m + s + " " + v;
+    case 10:
+      return v + " " + s + m;
+    case 11:
+      return s + " " + v + m;
+    case 12:
+      return s + " " + m + v;
+    case 13:
+      return v + m + " " + s;
+    case 14:
+      return "(" + s + " " + v + ")";
+    case 15:
+      return "(" + v + " " + s + ")";
+    default:
+      return "(" + s + v + ")";
   }
 }
 
@@ -138,25 +161,41 @@ std::string percent(DecimalDigits d, int precision, const NumberFormatInfo& n) {
   const std::string& m = n.NegativeSign;
   if (!negativeShown(d)) {
     switch (n.PercentPositivePattern) {
-      case 1: return v + p;
-      case 2: return p + v;
-      case 3: return p + " " + v;
-      default: return v + " " + p;
+      case 1:
+        return v + p;
+      case 2:
+        return p + v;
+      case 3:
+        return p + " " + v;
+      default:
+        return v + " " + p;
     }
   }
   switch (n.PercentNegativePattern) {
-    case 1: return m + v + p;
-    case 2: return m + p + v;
-    case 3: return p + m + v;
-    case 4: return p + v + m;
-    case 5: return v + m + p;
-    case 6: return v + p + m;
-    case 7: return m + p + " " + v;
-    case 8: return v + " " + p + m;
-    case 9: return p + " " + v + m;
-    case 10: return p + " " + m + v;
-    case 11: return v + m + " " + p;
-    default: return m + v + " " + p;
+    case 1:
+      return m + v + p;
+    case 2:
+      return m + p + v;
+    case 3:
+      return p + m + v;
+    case 4:
+      return p + v + m;
+    case 5:
+      return v + m + p;
+    case 6:
+      return v + p + m;
+    case 7:
+      return m + p + " " + v;
+    case 8:
+      return v + " " + p + m;
+    case 9:
+      return p + " " + v + m;
+    case 10:
+      return p + " " + m + v;
+    case 11:
+      return v + m + " " + p;
+    default:
+      return m + v + " " + p;
   }
 }
 
@@ -164,7 +203,8 @@ std::string exponent(int value, int minDigits, bool upper, const NumberFormatInf
   std::string out(1, upper ? 'E' : 'e');
   out += value >= 0 ? n.PositiveSign : n.NegativeSign;
   std::string digits = std::to_string(std::abs(value));
-  if (static_cast<int>(digits.size()) < minDigits) digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
+  if (static_cast<int>(digits.size()) < minDigits)
+    digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
   return out + digits;
 }
 
@@ -205,14 +245,17 @@ std::string general(DecimalDigits d, int precision, bool floating, int defaultPr
 
 std::optional<std::string> FormatInteger(std::int64_t value, NumberKind kind, std::string_view format,
                                          const NumberFormatInfo& n) {
-  const Spec s = parseSpec(format);
+  const Specifier s = parseSpecifier(format);
   DecimalDigits d = DigitsOfInteger(value);
   const int defaultPrecision = kind == NumberKind::Int64 ? 19 : 10;
   switch (s.specifier) {
-    case 'C': return currency(d, s.precision, n);
+    case 'C':
+      return currency(d, s.precision, n);
     case 'D': {
-      std::string digits = d.IsZero() ? "" : d.digits + std::string(static_cast<std::size_t>(d.point) - d.digits.size(), '0');
-      if (static_cast<int>(digits.size()) < s.precision) digits.insert(0, static_cast<std::size_t>(s.precision) - digits.size(), '0');
+      std::string digits =
+          d.IsZero() ? "" : d.digits + std::string(static_cast<std::size_t>(d.point) - d.digits.size(), '0');
+      if (static_cast<int>(digits.size()) < s.precision)
+        digits.insert(0, static_cast<std::size_t>(s.precision) - digits.size(), '0');
       if (digits.empty()) digits = "0";
       return (d.negative ? n.NegativeSign : "") + digits;
     }
@@ -221,12 +264,15 @@ std::optional<std::string> FormatInteger(std::int64_t value, NumberKind kind, st
       d.RoundToSignificant(precision + 1);
       return scientific(d, precision, 3, s.upper, n);
     }
-    case 'F': return fixedPoint(d, s.precision, n);
+    case 'F':
+      return fixedPoint(d, s.precision, n);
     case 'G':
       if (s.precision <= 0) return general(d, -1, false, defaultPrecision, s.upper, n);
       return general(d, s.precision, false, defaultPrecision, s.upper, n);
-    case 'N': return number(d, s.precision, n);
-    case 'P': return percent(d, s.precision, n);
+    case 'N':
+      return number(d, s.precision, n);
+    case 'P':
+      return percent(d, s.precision, n);
     case 'X': {
       std::uint64_t bits = static_cast<std::uint64_t>(value);
       if (kind == NumberKind::Int32) bits &= 0xFFFFFFFFu;
@@ -236,23 +282,29 @@ std::optional<std::string> FormatInteger(std::int64_t value, NumberKind kind, st
         out.insert(out.begin(), table[bits & 0xF]);
         bits >>= 4;
       } while (bits != 0);
-      if (static_cast<int>(out.size()) < s.precision) out.insert(0, static_cast<std::size_t>(s.precision) - out.size(), '0');
+      if (static_cast<int>(out.size()) < s.precision)
+        out.insert(0, static_cast<std::size_t>(s.precision) - out.size(), '0');
       return out;
     }
-    case '0': return FormatCustomNumber(d, format, n);
-    default: return std::nullopt;
+    case '0':
+      return FormatCustomNumber(d, format, n);
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<std::string> FormatFloating(double value, NumberKind kind, std::string_view format,
                                           const NumberFormatInfo& n) {
-  const Spec s = parseSpec(format);
+  const Specifier s = parseSpecifier(format);
   const int defaultPrecision = kind == NumberKind::Single ? 7 : 15;
   // How many digits of the value the formatter reads before the format rounds them further.
   int initial = defaultPrecision;
-  if (s.specifier == 'R') initial = defaultPrecision + 2;
-  else if (s.precision >= defaultPrecision && s.specifier == 'G') initial = std::min(defaultPrecision + 2, s.precision);
-  else if (s.precision >= defaultPrecision && s.specifier == 'E') initial = std::min(defaultPrecision + 2, s.precision + 1);
+  if (s.specifier == 'R')
+    initial = defaultPrecision + 2;
+  else if (s.precision >= defaultPrecision && s.specifier == 'G')
+    initial = std::min(defaultPrecision + 2, s.precision);
+  else if (s.precision >= defaultPrecision && s.specifier == 'E')
+    initial = std::min(defaultPrecision + 2, s.precision + 1);
   DecimalDigits d = DigitsOfDouble(value, initial);
   if (d.nan) return n.NaNSymbol;
   if (d.infinity) return d.negative ? n.NegativeInfinitySymbol : n.PositiveInfinitySymbol;
@@ -274,18 +326,25 @@ std::optional<std::string> FormatFloating(double value, NumberKind kind, std::st
       if (same) return shortForm;
       return general(d, defaultPrecision + 2, true, defaultPrecision, true, n);
     }
-    case 'C': return currency(d, s.precision, n);
+    case 'C':
+      return currency(d, s.precision, n);
     case 'E': {
       const int precision = s.precision < 0 ? 6 : s.precision;
       d.RoundToSignificant(precision + 1);
       return scientific(d, precision, 3, s.upper, n);
     }
-    case 'F': return fixedPoint(d, s.precision, n);
-    case 'G': return general(d, s.precision, true, defaultPrecision, s.upper, n);
-    case 'N': return number(d, s.precision, n);
-    case 'P': return percent(d, s.precision, n);
-    case '0': return FormatCustomNumber(d, format, n);
-    default: return std::nullopt;
+    case 'F':
+      return fixedPoint(d, s.precision, n);
+    case 'G':
+      return general(d, s.precision, true, defaultPrecision, s.upper, n);
+    case 'N':
+      return number(d, s.precision, n);
+    case 'P':
+      return percent(d, s.precision, n);
+    case '0':
+      return FormatCustomNumber(d, format, n);
+    default:
+      return std::nullopt;
   }
 }
 

@@ -29,8 +29,10 @@ std::u32string DecodeUtf8(std::string_view text) {
     bool ok = i + static_cast<std::size_t>(extra) < text.size();
     for (int k = 1; ok && k <= extra; ++k) {
       const auto cont = static_cast<unsigned char>(text[i + k]);
-      if ((cont & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (cont & 0x3F);
+      if ((cont & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (cont & 0x3F);
     }
     if (!ok) {
       out += U'\uFFFD';
@@ -51,7 +53,8 @@ bool IsDotnetWhiteSpace(char32_t c) {
 bool IsDotnetLetter(char32_t c) {
   if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
   if (c == 0xAA || c == 0xB5 || c == 0xBA) return true;
-  if (c >= 0xC0 && c <= 0x2FF) return c != 0xD7 && c != 0xF7 && !(c >= 0x2C2 && c <= 0x2C5) && !(c >= 0x2D2 && c <= 0x2DF);
+  if (c >= 0xC0 && c <= 0x2FF)
+    return c != 0xD7 && c != 0xF7 && !(c >= 0x2C2 && c <= 0x2C5) && !(c >= 0x2D2 && c <= 0x2DF);
   if (c >= 0x370 && c <= 0x3FF) return c != 0x375 && c != 0x37E && c != 0x384 && c != 0x385 && c != 0x387;
   if (c >= 0x400 && c <= 0x52F) return !(c >= 0x482 && c <= 0x489);
   if (c >= 0x5D0 && c <= 0x5EA) return true;

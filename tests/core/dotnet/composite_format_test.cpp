@@ -30,7 +30,7 @@ TEST(DotnetComposite, MalformedStringsAndMissingArgumentsGiveNone) {
   for (const char* bad : {"{0", "}", "{0}}", "{1}", "{a}", "{-1}", "{}", "{ 0}", "{0,}", "{0,-}", "{0:a{b}"}) {
     EXPECT_EQ(format(bad, {1}), std::nullopt) << bad;
   }
-  EXPECT_EQ(format("{0:Q}", {1}), std::nullopt);  // a bad format for a number
+  EXPECT_EQ(format("{0:Q}", {1}), std::nullopt);              // a bad format for a number
   EXPECT_EQ(format("{0:Q}", {std::string("text")}), "text");  // strings ignore their format
 }
 

@@ -53,12 +53,14 @@ TEST_F(DotnetCurrentCulture, NamesWithoutDataMapToTheirLanguagesMainCulture) {
     const char* culture;
   };
   const Case cases[] = {
-      {"en-US", "en-US"},      {"en-GB", "en-GB"},   {"zh-CN", "zh-CN"},      {"zh-TW", "zh-TW"},
-      {"zh-HK", "zh-HK"},      {"zh-MO", "zh-MO"},   {"zh-SG", "zh-SG"},      {"zh-Hant-TW", "zh-TW"},
-      {"zh-Hant-HK", "zh-HK"}, {"zh-Hant", "zh-HK"}, {"zh-Hant-CA", "zh-HK"}, {"zh-Hans-CN", "zh-CN"},
-      {"zh-Hans", "zh-CN"},    {"zh-MY", "zh-CN"},   {"zh", "zh-CN"},         {"zh_TW", "zh-TW"},
-      {"en-IN", "en-US"},      {"en", "en-US"},      {"EN-gb", "en-GB"},      {"fr-FR", ""},
-      {"", ""},                {"xx-YY", ""},
+      {"en-US", "en-US"},   {"en-GB", "en-GB"},      {"zh-CN", "zh-CN"},
+      {"zh-TW", "zh-TW"},   {"zh-HK", "zh-HK"},      {"zh-MO", "zh-MO"},
+      {"zh-SG", "zh-SG"},   {"zh-Hant-TW", "zh-TW"}, {"zh-Hant-HK", "zh-HK"},
+      {"zh-Hant", "zh-HK"}, {"zh-Hant-CA", "zh-HK"}, {"zh-Hans-CN", "zh-CN"},
+      {"zh-Hans", "zh-CN"}, {"zh-MY", "zh-CN"},      {"zh", "zh-CN"},
+      {"zh_TW", "zh-TW"},   {"en-IN", "en-US"},      {"en", "en-US"},
+      {"EN-gb", "en-GB"},   {"fr-FR", ""},           {"", ""},
+      {"xx-YY", ""},
   };
   for (const Case& c : cases) {
     ResetManagersForTests();

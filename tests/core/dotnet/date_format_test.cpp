@@ -42,7 +42,8 @@ TEST(DotnetDateFormat, GeneralFormsRoundTripInTheirOwnCulture) {
     const CultureInfo& c = *CultureInfo::GetCultureInfo(name);
     for (int month = 1; month <= 12; ++month) {
       for (int hour = 0; hour < 24; ++hour) {
-        const DateTime t = DateTime::Of(2000 + month, month, 1 + (hour * 7 + month) % 28, hour, (hour * 13) % 60, month);
+        const DateTime t =
+            DateTime::Of(2000 + month, month, 1 + (hour * 7 + month) % 28, hour, (hour * 13) % 60, month);
         const std::string text = *dotnet::FormatDateTime(t, "G", c);
         EXPECT_EQ(dotnet::ParseDateTime(text, c), t) << "[" << name << "] " << text;
       }
@@ -53,8 +54,8 @@ TEST(DotnetDateFormat, GeneralFormsRoundTripInTheirOwnCulture) {
 TEST(DotnetDateFormat, TextsOfOtherCulturesParseAsDotnetParsesThemOrFail) {
   const DateTime t = DateTime::Of(2024, 12, 3, 9, 5, 7);
   const CultureInfo& us = culture("en-US");
-  EXPECT_EQ(dotnet::ParseDateTime("2024/12/3 9:05:07", us), t);               // zh-CN text
-  EXPECT_EQ(dotnet::ParseDateTime("2024/12/3 上午 09:05:07", us), std::nullopt);  // zh-TW text
+  EXPECT_EQ(dotnet::ParseDateTime("2024/12/3 9:05:07", us), t);                                     // zh-CN text
+  EXPECT_EQ(dotnet::ParseDateTime("2024/12/3 上午 09:05:07", us), std::nullopt);                    // zh-TW text
   EXPECT_EQ(dotnet::ParseDateTime("03/12/2024 09:05:07", us), DateTime::Of(2024, 3, 12, 9, 5, 7));  // en-GB text
   EXPECT_EQ(dotnet::ParseDateTime("12/3/2024 9:05:07 AM", culture("zh-CN")), t);
   EXPECT_EQ(dotnet::ParseDateTime("3/12/2024 9:05:07", culture("zh-HK")), t);
@@ -81,6 +82,20 @@ TEST(DotnetDateFormat, MissingDatesComeFromTheEngineClock) {
   EXPECT_EQ(dotnet::ParseDateTime("9:05 PM", culture("en-US")), DateTime::Of(2031, 7, 9, 21, 5, 0));
   EXPECT_EQ(dotnet::ParseDateTime("12/3", culture("en-US")), DateTime::Of(2031, 12, 3));
   EXPECT_EQ(dotnet::ParseExactDateTime("09:05", "HH:mm", culture("en-US")), DateTime::Of(2031, 7, 9, 9, 5, 0));
+  setClock(nullptr);
+}
+
+// Texts with a zone are converted to the local time of the engine clock's zone, and the zone formats
+// name that zone's offset.
+TEST(DotnetDateFormat, ZonesAreTheEngineClocksZone) {
+  setClock(std::make_shared<VirtualClock>(VirtualClock::defaultStart(), TimeZone::fixed(8 * 60)));
+  const CultureInfo& inv = CultureInfo::InvariantCulture();
+  const DateTime t = DateTime::Of(2024, 12, 3, 9, 5, 7);
+  EXPECT_EQ(dotnet::FormatDateTime(t, "zzz", inv), "+08:00");
+  EXPECT_EQ(dotnet::FormatDateTime(t, "U", inv), "Tuesday, 03 December 2024 01:05:07");
+  EXPECT_EQ(dotnet::ParseDateTime("2024-12-03T09:05:07Z", inv), DateTime::Of(2024, 12, 3, 17, 5, 7));
+  EXPECT_EQ(dotnet::ParseDateTime("2024-12-03 09:05:07 -01:00", inv), DateTime::Of(2024, 12, 3, 18, 5, 7));
+  EXPECT_EQ(dotnet::ParseExactDateTime("2024-12-03T09:05:07.0000000+08:00", "o", inv), t);
   setClock(nullptr);
 }
 
