@@ -1,0 +1,253 @@
+// The build-time sprite generator: its drawing, its description reader, and the sprites the build stages.
+#include <gtest/gtest.h>
+
+#ifdef QUILLMERE_SPRITEGEN_TESTS
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/item.h"
+#include "engine/atomic_file.h"
+#include "engine/render/sprite.h"
+#include "spritegen/description.h"
+#include "spritegen/raster.h"
+
+namespace spritegen {
+namespace {
+
+struct Pixel {
+  int r, g, b, a;
+};
+
+Pixel at(const qm::RgbaImage& image, int x, int y) {
+  const auto* p = &image.pixels[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+// One sprite from a one-sprite set.
+qm::RgbaImage draw(const std::string& size, const std::string& layers) {
+  auto sprites = parseDescription(R"({"sprites":[{"name":"t","size":)" + size + R"(,"layers":)" + layers + "}]}", "test");
+  EXPECT_EQ(sprites.size(), 1u);
+  return render(sprites.at(0));
+}
+
+TEST(SpriteGenRaster, CircleIsSolidInsideClearOutsideAndBlendedOnItsEdge) {
+  // Centre (8, 8), radius 4.5: the edge runs through the middle of pixel column 12.
+  auto image = draw("[16, 16]", R"([{"circle": [8, 8, 4.5], "fill": "#ff0000"}])");
+  ASSERT_EQ(image.width, 16);
+  ASSERT_EQ(image.height, 16);
+  Pixel centre = at(image, 8, 8);
+  EXPECT_EQ(centre.r, 255);
+  EXPECT_EQ(centre.g, 0);
+  EXPECT_EQ(centre.a, 255);
+  EXPECT_EQ(at(image, 0, 0).a, 0);
+  EXPECT_EQ(at(image, 14, 8).a, 0);
+  Pixel edge = at(image, 12, 8);
+  EXPECT_GT(edge.a, 80);
+  EXPECT_LT(edge.a, 175);
+  // Straight alpha: a part-covered pixel keeps the full colour.
+  EXPECT_EQ(edge.r, 255);
+  EXPECT_EQ(edge.g, 0);
+}
+
+TEST(SpriteGenRaster, OutlineLiesInsideTheShapeOverTheFill) {
+  auto image = draw("[20, 20]", R"([{"rect": [2, 2, 16, 16], "fill": "#0000ff", "outline": "#ffffff", "outlineWidth": 3}])");
+  Pixel border = at(image, 3, 10), middle = at(image, 10, 10), outside = at(image, 1, 10);
+  EXPECT_EQ(border.r, 255);
+  EXPECT_EQ(border.b, 255);
+  EXPECT_EQ(border.a, 255);
+  EXPECT_EQ(middle.r, 0);
+  EXPECT_EQ(middle.b, 255);
+  EXPECT_EQ(outside.a, 0);
+}
+
+TEST(SpriteGenRaster, LaterLayersCoverEarlierOnes) {
+  auto image = draw("[16, 16]", R"([{"rect": [0, 0, 16, 16], "fill": "#00ff00"},
+                                    {"rect": [0, 0, 8, 16], "fill": "#ff000080"}])");
+  Pixel mixed = at(image, 3, 8), plain = at(image, 12, 8);
+  EXPECT_NEAR(mixed.r, 128, 2);
+  EXPECT_NEAR(mixed.g, 127, 2);
+  EXPECT_EQ(mixed.a, 255);
+  EXPECT_EQ(plain.g, 255);
+  EXPECT_EQ(plain.r, 0);
+}
+
+TEST(SpriteGenRaster, LinearGradientRunsBetweenItsEnds) {
+  auto image = draw("[32, 4]", R"([{"rect": [0, 0, 32, 4], "fill": {"linear": [0, 0, 32, 0], "stops": ["#ff0000", "#0000ff"]}}])");
+  EXPECT_GT(at(image, 0, 2).r, 240);
+  EXPECT_LT(at(image, 0, 2).b, 15);
+  EXPECT_GT(at(image, 31, 2).b, 240);
+  EXPECT_NEAR(at(image, 16, 2).r, 120, 8);
+}
+
+TEST(SpriteGenRaster, CutsRotationsAndRepeatsShapeTheOutline) {
+  // A ring: the centre is cut away.
+  auto ring = draw("[32, 32]", R"([{"circle": [16, 16, 14], "cut": [{"circle": [16, 16, 8]}], "fill": "#000000"}])");
+  EXPECT_EQ(ring.pixels.size(), 32u * 32u * 4u);
+  EXPECT_EQ(at(ring, 16, 16).a, 0);
+  EXPECT_EQ(at(ring, 16, 4).a, 255);
+  // A wide bar turned a quarter about its centre stands upright.
+  auto bar = draw("[32, 32]", R"([{"rect": [2, 14, 28, 4], "rotate": 90, "fill": "#000000"}])");
+  EXPECT_EQ(at(bar, 16, 4).a, 255);
+  EXPECT_EQ(at(bar, 4, 16).a, 0);
+  // Four copies of a bar about the sprite centre make a cross.
+  auto cross = draw("[32, 32]", R"([{"rect": [14, 0, 4, 16], "repeat": 4, "fill": "#000000"}])");
+  EXPECT_EQ(at(cross, 16, 2).a, 255);
+  EXPECT_EQ(at(cross, 2, 16).a, 255);
+  EXPECT_EQ(at(cross, 29, 16).a, 255);
+  EXPECT_EQ(at(cross, 16, 29).a, 255);
+  EXPECT_EQ(at(cross, 4, 4).a, 0);
+}
+
+TEST(SpriteGenRaster, ShadowFallsOutsideTheShapeAndShadeStaysInside) {
+  auto image = draw("[32, 32]", R"([{"rect": [8, 8, 16, 12], "fill": "#ffffff",
+      "shade": [{"color": "#000000", "offset": [0, -4], "blur": 2}],
+      "shadow": {"color": "#000000", "offset": [0, 6], "blur": 2}}])");
+  Pixel below = at(image, 16, 22), top = at(image, 16, 9), bottom = at(image, 16, 19);
+  EXPECT_GT(below.a, 100);
+  EXPECT_LT(below.r, 10);
+  EXPECT_EQ(top.r, 255);
+  EXPECT_LT(bottom.r, 40);
+  EXPECT_EQ(at(image, 4, 4).a, 0);
+}
+
+TEST(SpriteGenDescription, MistakesNameTheSpriteAndAreNotDrawn) {
+  struct Case {
+    const char* text;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {R"({"sprites":[{"name":"a","size":[8,8],"layers":[{"circle":[4,4,2],"fil":"#fff"}]}]})", "\"fil\""},
+      {R"({"sprites":[{"name":"a","size":[8,8],"layers":[{"circle":[4,4,2],"fill":"teal"}]}]})", "teal"},
+      {R"({"sprites":[{"name":"a","size":[8,8],"border":[5,0,5,0],"layers":[]}]})", "border"},
+      {R"({"sprites":[{"name":"a","size":[8,8],"layers":[{"circle":[4,4,2]}]}]})", "paints nothing"},
+      {R"({"sprites":[{"name":"a","size":[8,8],"layers":[{"circle":[4,4,2],"rect":[0,0,2,2],"fill":"#fff"}]}]})", "exactly one"},
+      {R"({"sprites":[{"name":"a","size":[8.5,8],"layers":[]}]})", "size"},
+      {R"({"sprites":[{"name":"../a","size":[8,8],"layers":[]}]})", "relative"},
+      {R"({"sprites":[{"name":"a","size":[8,8],"layers":[{"line":[[0,0],[4,4]],"fill":"#fff"}]}]})", "thickness"},
+      {R"({"sprites":[{"name":"a","size":[8,8],"layers":[{"rect":[0,0,4,4],"fill":{"linear":[0,0,1,1],"stops":["#fff"]}}]}]})", "stops"},
+      {R"({"sprites": [)", "JSON"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parseDescription(c.text, "set.json");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const DescriptionError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("set.json"), std::string::npos) << message;
+      EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(SpriteGenDescription, PaletteNamesAndAlphaSuffixResolve) {
+  auto sprites = parseDescription(
+      R"({"palette": {"sky": "#3399ff"}, "sprites": [{"name": "UI/x", "size": [4, 4], "border": [1, 1, 1, 1],
+          "layers": [{"rect": [0, 0, 4, 4], "fill": "sky@0.5"}]}]})",
+      "set.json");
+  ASSERT_EQ(sprites.size(), 1u);
+  EXPECT_EQ(sprites[0].name, "UI/x");
+  EXPECT_EQ(sprites[0].border, (qm::SliceBorder{1, 1, 1, 1}));
+  Pixel p = at(render(sprites[0]), 2, 2);
+  EXPECT_EQ(p.r, 0x33);
+  EXPECT_EQ(p.b, 0xff);
+  EXPECT_NEAR(p.a, 128, 1);
+}
+
+// What the build stages: every sprite the app asks for, readable by the engine, with its slicing.
+class StagedSprites : public ::testing::Test {
+ protected:
+  const std::filesystem::path folder_ = QUILLMERE_SPRITE_FOLDER;
+
+  std::shared_ptr<qm::Sprite> load(const std::string& name) {
+    auto sprite = qm::decodeSprite(folder_ / (name + ".png"));
+    EXPECT_TRUE(sprite) << name;
+    return sprite;
+  }
+  // Share of pixels that are at least half opaque.
+  static double filled(const qm::Sprite& s) {
+    size_t n = 0;
+    for (size_t i = 3; i < s.pixels().size(); i += 4) n += s.pixels()[i] >= 128 ? 1 : 0;
+    return static_cast<double>(n) / (s.pixels().size() / 4);
+  }
+};
+
+TEST_F(StagedSprites, FramesCarryTheirNineSliceBorders) {
+  const std::vector<std::string> sliced{"panel", "button_red", "button_blue", "button_green", "header",
+                                        "slider_track", "slider_fill", "input_field", "toast"};
+  const std::vector<std::string> whole{"close", "toggle_on", "toggle_off", "slider_handle"};
+  for (const auto& name : sliced) {
+    auto sprite = load("UI/Sprites/" + name);
+    if (!sprite) continue;
+    const auto& b = sprite->border();
+    EXPECT_FALSE(b.empty()) << name;
+    // The stretched middle must exist both ways, or the frame cannot grow.
+    EXPECT_LT(b.left + b.right, sprite->width()) << name;
+    EXPECT_LT(b.top + b.bottom, sprite->height()) << name;
+    EXPECT_GT(filled(*sprite), 0.5) << name;
+  }
+  for (const auto& name : whole) {
+    auto sprite = load("UI/Sprites/" + name);
+    if (!sprite) continue;
+    EXPECT_TRUE(sprite->border().empty()) << name;
+    EXPECT_GT(filled(*sprite), 0.25) << name;
+  }
+}
+
+TEST_F(StagedSprites, EveryIconIsThereAtFullSizeAndDistinct) {
+  std::vector<std::string> icons{"UI/Icons/settings", "UI/Icons/todo",     "UI/Icons/statistics", "UI/Icons/shop",
+                                 "UI/Icons/shelves",  "UI/Icons/cooking",  "UI/Icons/cooking_sign",
+                                 "Coin",              "Gem",               "EXP",                 "Bag"};
+  for (auto name : qm::kItemNames) icons.emplace_back(name);
+  std::vector<std::shared_ptr<qm::Sprite>> loaded;
+  for (const auto& name : icons) {
+    auto sprite = load(name);
+    loaded.push_back(sprite);
+    if (!sprite) continue;
+    EXPECT_EQ(sprite->width(), 128) << name;
+    EXPECT_EQ(sprite->height(), 128) << name;
+    EXPECT_TRUE(sprite->border().empty()) << name;
+    // Something worth seeing at icon size, yet not a filled square.
+    EXPECT_GT(filled(*sprite), 0.15) << name;
+    EXPECT_LT(filled(*sprite), 0.95) << name;
+  }
+  // No icon is a copy of another: a pasted description would show two items the same.
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    for (size_t j = i + 1; j < loaded.size(); ++j) {
+      if (!loaded[i] || !loaded[j]) continue;
+      long diff = 0;
+      for (size_t k = 0; k < loaded[i]->pixels().size(); ++k) {
+        diff += std::abs(int(loaded[i]->pixels()[k]) - int(loaded[j]->pixels()[k]));
+      }
+      EXPECT_GT(diff, 128L * 128L * 4L * 8L) << icons[i] << " looks like " << icons[j];
+    }
+  }
+}
+
+TEST_F(StagedSprites, EverySetInTheSourceParsesAndNamesAreUnique) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(QUILLMERE_SPRITE_SETS)) {
+    if (entry.path().extension() != ".json") continue;
+    auto text = qm::readFile(entry.path());
+    ASSERT_TRUE(text) << entry.path();
+    for (const auto& s : parseDescription(*text, entry.path().string())) {
+      EXPECT_TRUE(names.insert(s.name).second) << s.name;
+      EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / (s.name + ".png"))) << s.name;
+    }
+  }
+  EXPECT_FALSE(names.empty());
+}
+
+}  // namespace
+}  // namespace spritegen
+
+#else
+
+TEST(SpriteGen, NeedsTheSpriteBuild) {
+  GTEST_SKIP() << "the sprite generator is not part of this build (cmake/sprites.cmake is not included)";
+}
+
+#endif

@@ -1,0 +1,108 @@
+// Draws the app's own sprites from their descriptions:
+//   quillmere_spritegen <output folder> <manifest file> <sprite set.json>...
+// Every sprite becomes <output folder>/<name>.png; a sprite with a 9-slice border also gets the side file
+// <name>.png.json that the engine reads. Files that an earlier run wrote and this one no longer produces are
+// removed, as the manifest records them.
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "description.h"
+#include "engine/atomic_file.h"
+#include "raster.h"
+
+namespace {
+
+std::string sideFile(const qm::SliceBorder& b) {
+  nlohmann::json j;
+  j["border"] = {b.left, b.top, b.right, b.bottom};
+  return j.dump() + "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::cerr << "usage: quillmere_spritegen <output folder> <manifest file> <sprite set.json>...\n";
+    return 2;
+  }
+  const std::filesystem::path outDir = argv[1], manifest = argv[2];
+  std::vector<spritegen::SpriteSpec> sprites;
+  std::set<std::string> names;
+  try {
+    for (int i = 3; i < argc; ++i) {
+      auto text = qm::readFile(argv[i]);
+      if (!text) throw spritegen::DescriptionError(std::string(argv[i]) + ": cannot read the file");
+      for (auto& s : spritegen::parseDescription(*text, argv[i])) {
+        if (!names.insert(s.name).second) {
+          throw spritegen::DescriptionError(std::string(argv[i]) + ": sprite \"" + s.name + "\" is described twice");
+        }
+        sprites.push_back(std::move(s));
+      }
+    }
+  } catch (const spritegen::DescriptionError& e) {
+    std::cerr << "quillmere_spritegen: " << e.what() << "\n";
+    return 1;
+  }
+
+  // Sprites are independent; drawing them side by side keeps sanitizer builds quick.
+  std::vector<std::string> written, errors;
+  std::mutex lock;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < sprites.size();) {
+      const auto& s = sprites[i];
+      const std::filesystem::path png = outDir / (s.name + ".png");
+      std::filesystem::path side = png;
+      side += ".json";
+      std::error_code ec;
+      std::filesystem::create_directories(png.parent_path(), ec);
+      std::vector<std::string> done, failed;
+      if (qm::Status st = qm::writePngFile(png, spritegen::render(s)); st.ok()) done.push_back(s.name + ".png");
+      else failed.push_back(st.message());
+      if (!s.border.empty()) {
+        if (qm::Status st = qm::writeFileAtomic(side, sideFile(s.border)); st.ok()) done.push_back(s.name + ".png.json");
+        else failed.push_back(st.message());
+      }
+      std::lock_guard<std::mutex> guard(lock);
+      written.insert(written.end(), done.begin(), done.end());
+      errors.insert(errors.end(), failed.begin(), failed.end());
+    }
+  };
+  std::vector<std::thread> pool;
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+  for (auto& t : pool) t.join();
+
+  std::sort(written.begin(), written.end());
+  if (auto previous = qm::readFile(manifest)) {
+    std::istringstream lines(*previous);
+    for (std::string f; std::getline(lines, f);) {
+      if (f.empty() || f.find("..") != std::string::npos || std::binary_search(written.begin(), written.end(), f)) continue;
+      std::error_code ec;
+      std::filesystem::remove(outDir / f, ec);
+    }
+  }
+  if (!errors.empty()) {
+    for (const auto& e : errors) std::cerr << "quillmere_spritegen: " << e << "\n";
+    return 1;
+  }
+  std::string listed;
+  for (const auto& f : written) listed += f + "\n";
+  std::error_code ec;
+  std::filesystem::create_directories(manifest.parent_path(), ec);
+  if (qm::Status st = qm::writeFileAtomic(manifest, listed); !st.ok()) {
+    std::cerr << "quillmere_spritegen: " << st.message() << "\n";
+    return 1;
+  }
+  std::cout << "quillmere_spritegen: " << sprites.size() << " sprites\n";
+  return 0;
+}
