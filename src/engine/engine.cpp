@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/messages.h"
 #include "engine/object.h"
+#include "engine/ui/ui_system.h"
 
 namespace qm {
 
@@ -19,6 +20,8 @@ Engine::Engine() : previous_(g_current) {
   g_current = this;
   startReal_ = clock().monotonicSeconds();
   lastReal_ = startReal_;
+  // Templates name the built-in UI components by type.
+  registerUiComponents();
 }
 
 Engine::~Engine() {

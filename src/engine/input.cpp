@@ -47,6 +47,7 @@ void Input::pointerDown(float x, float y) {
   PointerEvent e{x, y, 0};
   GameObject* target = hit(x, y);
   press_ = Ref<GameObject>(target);
+  if (pressObserver_) pressObserver_(target);
   if (target) bubble(target, [&](PointerHandler& h) { return h.onPointerDown(e); });
 }
 

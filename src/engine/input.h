@@ -34,6 +34,10 @@ class Input {
   using HitTest = std::function<GameObject*(float x, float y)>;
   void setHitTest(HitTest test) { hitTest_ = std::move(test); }
   GameObject* hit(float x, float y) const { return hitTest_ ? hitTest_(x, y) : nullptr; }
+  // Told of every press with the object under it (null: nothing), before the press is delivered; the UI
+  // uses it to take the keyboard focus away from a text box pressed outside.
+  using PressObserver = std::function<void(GameObject* hit)>;
+  void setPressObserver(PressObserver observer) { pressObserver_ = std::move(observer); }
 
   void pointerMove(float x, float y);
   void pointerDown(float x, float y);
@@ -49,6 +53,7 @@ class Input {
  private:
   Ref<GameObject> hover_, press_;
   HitTest hitTest_;
+  PressObserver pressObserver_;
   bool pressed_ = false;
   float x_ = 0, y_ = 0;
 };

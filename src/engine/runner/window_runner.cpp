@@ -13,6 +13,7 @@
 #include "engine/render/sdl_window_renderer.h"
 #include "engine/runner/runner.h"
 #include "engine/runner/session.h"
+#include "engine/ui/keyboard.h"
 
 namespace qm {
 
@@ -42,6 +43,7 @@ class Window {
       return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
+    SDL_StartTextInput();  // text boxes take typed (and composed) text
     renderer_ = makeWindowRenderer(window_, error);
     if (!renderer_) return false;
     updateScreenSize();
@@ -69,6 +71,8 @@ class Window {
           Input::get().scroll(p.x, p.y, e.wheel.preciseY);
           break;
         }
+        case SDL_TEXTINPUT: Keyboard::get().textInput(e.text.text); break;
+        case SDL_KEYDOWN: key(e.key.keysym.sym); break;
         default: break;  // touch arrives as mouse events too (SDL's default)
       }
     }
@@ -136,6 +140,22 @@ class Window {
     state_.focused = focused;
     state_.minimized = minimized;
     if (config_.windowStateChanged) config_.windowStateChanged(state_);
+  }
+
+  // The editing keys a focused text box needs; typed characters come as text input.
+  static void key(SDL_Keycode sym) {
+    switch (sym) {
+      case SDLK_BACKSPACE: Keyboard::get().keyDown(Key::Backspace); break;
+      case SDLK_DELETE: Keyboard::get().keyDown(Key::Delete); break;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: Keyboard::get().keyDown(Key::Enter); break;
+      case SDLK_ESCAPE: Keyboard::get().keyDown(Key::Escape); break;
+      case SDLK_LEFT: Keyboard::get().keyDown(Key::Left); break;
+      case SDLK_RIGHT: Keyboard::get().keyDown(Key::Right); break;
+      case SDLK_HOME: Keyboard::get().keyDown(Key::Home); break;
+      case SDLK_END: Keyboard::get().keyDown(Key::End); break;
+      default: break;
+    }
   }
 
   void pointer(int x, int y, int what) {
