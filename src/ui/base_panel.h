@@ -1,0 +1,58 @@
+#pragma once
+// The base of every screen and list row. When the panel object is created it registers every control on
+// it and below it (inactive ones included) by object name, and routes button clicks, toggle changes and
+// slider changes to the handlers below. ShowMe translates the panel's texts into the current language.
+//
+// Registered kinds, in this order: Button, Image, Text, Toggle, Slider, ScrollRect, InputField, Scrollbar.
+// The engine has one text kind and one input-field kind, so each is registered once. Dropdowns are not
+// registered: a panel that has one connects it to OnDropDownValueChanged itself.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/ref.h"
+
+namespace qm {
+
+class BasePanel : public Component {
+ public:
+  // Subclasses that react to creation call this first.
+  void awake() override;
+
+  virtual void ShowMe();
+  virtual void HideMe() {}
+  virtual void OnClick(const std::string& /*btnName*/) {}
+  virtual void OnValueChanged(const std::string& /*toggleName*/, bool /*value*/) {}
+  virtual void OnDropDownValueChanged(const std::string& /*dropDownName*/, int /*value*/) {}
+  virtual void OnSliderValueChanged(const std::string& /*sliderName*/, float /*value*/) {}
+
+  // The first control registered under `controlName` that is a T; none when the name is unknown or no
+  // control of that kind carries it.
+  template <class T>
+  T* GetControl(const std::string& controlName) const {
+    auto it = controlDic.find(controlName);
+    if (it == controlDic.end()) return nullptr;
+    for (const auto& control : it->second)
+      if (auto* typed = dynamic_cast<T*>(control.get())) return typed;
+    return nullptr;
+  }
+
+  // List rows whose texts their own ShowMe translates (to-do and focus rows): an enclosing panel's text pass
+  // leaves the texts inside them alone.
+  virtual bool isTextPassCell() const { return false; }
+
+ protected:
+  // Controls by object name, in registration order.
+  std::map<std::string, std::vector<Ref<Component>>> controlDic;
+
+  // Translates every text under the panel and gives it the current language's font.
+  void translateTexts();
+
+ private:
+  template <class T>
+  void registerControls();
+  void connect(Component& control, const std::string& name);
+};
+
+}  // namespace qm
