@@ -12,8 +12,10 @@
 #include "engine/render/render_assets.h"
 #include "engine/resources.h"
 #include "engine/runner/runner.h"
+#include "engine/ui/ui_system.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/platform.h"
+#include "ui/register_ui_components.h"
 
 namespace qm::app {
 
@@ -50,8 +52,15 @@ int run(const Options& options) {
   config.script = options.script;
   config.frames = options.frames;
   config.seconds = options.seconds;
-  config.buildScene = [] { buildPlaceholderScene(); };
-  config.draw = [](Renderer& r) { drawPlaceholderScene(r); };
+  config.buildScene = [] {
+    registerAppUiComponents();
+    installUiInput();
+    buildPlaceholderScene();
+  };
+  config.draw = [](Renderer& r) {
+    drawPlaceholderScene(r);
+    drawUi(r);
+  };
   config.windowStateChanged = [host](const WindowState& s) {
     host->setWindowFocused(s.focused);
     host->setMinimized(s.minimized);
