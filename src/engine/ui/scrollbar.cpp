@@ -10,17 +10,6 @@
 
 namespace qm {
 
-namespace {
-
-bool horizontalAxis(ScrollbarDirection d) {
-  return d == ScrollbarDirection::LeftToRight || d == ScrollbarDirection::RightToLeft;
-}
-bool reversed(ScrollbarDirection d) {
-  return d == ScrollbarDirection::RightToLeft || d == ScrollbarDirection::BottomToTop;
-}
-
-}  // namespace
-
 void Scrollbar::apply(float v, bool notify) {
   if (std::isnan(v)) v = 0;
   v = std::clamp(v, 0.f, 1.f);
@@ -113,10 +102,7 @@ void Scrollbar::load(const nlohmann::json& props) {
   uijson::read(props, "handleRect", handlePath_);
   std::string d;
   uijson::read(props, "direction", d);
-  if (d == "bottomToTop") direction_ = ScrollbarDirection::BottomToTop;
-  else if (d == "leftToRight") direction_ = ScrollbarDirection::LeftToRight;
-  else if (d == "rightToLeft") direction_ = ScrollbarDirection::RightToLeft;
-  else if (d == "topToBottom") direction_ = ScrollbarDirection::TopToBottom;
+  direction_ = parseUiDirection(d, direction_);
 }
 
 }  // namespace qm

@@ -7,12 +7,13 @@
 #include "engine/event.h"
 #include "engine/ref.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_direction.h"
 
 namespace qm {
 
 class RectTransform;
 
-enum class ScrollbarDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+using ScrollbarDirection = UiDirection;
 
 class Scrollbar : public Selectable {
  public:

@@ -10,13 +10,6 @@
 
 namespace qm {
 
-namespace {
-
-bool horizontalAxis(SliderDirection d) { return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft; }
-bool reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::BottomToTop; }
-
-}  // namespace
-
 float Slider::clampValue(float v) const {
   if (std::isnan(v)) v = min_;
   v = std::clamp(v, std::min(min_, max_), std::max(min_, max_));
@@ -141,10 +134,7 @@ void Slider::load(const nlohmann::json& props) {
   uijson::read(props, "handleRect", handlePath_);
   std::string d;
   uijson::read(props, "direction", d);
-  if (d == "rightToLeft") direction_ = SliderDirection::RightToLeft;
-  else if (d == "bottomToTop") direction_ = SliderDirection::BottomToTop;
-  else if (d == "topToBottom") direction_ = SliderDirection::TopToBottom;
-  else if (d == "leftToRight") direction_ = SliderDirection::LeftToRight;
+  direction_ = parseUiDirection(d, direction_);
   value_ = clampValue(value_);
 }
 

@@ -9,12 +9,13 @@
 #include "engine/event.h"
 #include "engine/ref.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_direction.h"
 
 namespace qm {
 
 class RectTransform;
 
-enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+using SliderDirection = UiDirection;
 
 class Slider : public Selectable {
  public:
