@@ -5,6 +5,7 @@
 
 #include "app/placeholder_scene.h"
 #include "app/platform_states.h"
+#include "app/ui_script_commands.h"
 #include "engine/app_paths.h"
 #include "engine/audio/clip_decoder.h"
 #include "engine/log.h"
@@ -55,6 +56,7 @@ int run(const Options& options) {
   config.buildScene = [] {
     registerAppUiComponents();
     installUiInput();
+    registerUiScriptCommands();
     buildPlaceholderScene();
   };
   config.draw = [](Renderer& r) {

@@ -1,0 +1,137 @@
+#include "app/ui_script_commands.h"
+
+#include <string>
+#include <vector>
+
+#include "core/player_data_mgr.h"
+#include "core/res_mgr.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/script/script.h"
+#include "engine/template.h"
+#include "ui/menu_canvas_controller.h"
+#include "ui/popup_confirm_panel.h"
+#include "ui/ui_mgr.h"
+
+namespace qm::app {
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+constexpr const char* kMenuCanvasTemplate = "UI/MenuCanvas";
+constexpr const char* kPopupConfirmedLog = "[Script] popup confirmed";
+
+// Until the start-up sequence loads the player's data, the first command that needs it does: texts are
+// translated from its tables and the language is stored in its record.
+PlayerDataMgr& playerData() {
+  static bool loaded = false;
+  PlayerDataMgr& mgr = PlayerDataMgr::GetInstance();
+  if (!loaded) {
+    loaded = true;
+    log::info("[Script] loading the player data for the UI commands");
+    mgr.InitData();
+  }
+  return mgr;
+}
+
+bool parseLayer(const std::string& word, E_UI_Layer& layer) {
+  static const std::pair<const char*, E_UI_Layer> kLayers[] = {
+      {"Bot", E_UI_Layer::Bot}, {"Mid", E_UI_Layer::Mid}, {"Top", E_UI_Layer::Top}, {"System", E_UI_Layer::System}};
+  for (const auto& [name, value] : kLayers)
+    if (word == name) return layer = value, true;
+  return false;
+}
+
+// A script runs on virtual time, while a background load decodes on a worker in real time: headless, any
+// number of frames can pass before it finishes. Reading the template into the store's cache first makes the
+// panel manager's load complete on the next frame, so "wait" in a script is enough.
+void preloadPanelTemplate(const std::string& panelName) {
+  resources().load<TemplateData>(UIMgr::kPanelFolder + panelName);
+}
+
+// The text pass of every open panel and of the menu canvas, as after a language update of the start-up.
+void retranslateOpenUi() {
+  UIMgr& ui = UIMgr::GetInstance();
+  std::vector<std::string> names;
+  for (const auto& entry : ui.panelDic) names.push_back(entry.first);
+  for (const auto& name : names)
+    if (BasePanel* panel = ui.GetPanel<BasePanel>(name)) panel->ShowMe();
+  if (MenuCanvasController* menu = MenuCanvasController::GetInstance()) menu->OnGameLocalizationReady();
+}
+
+bool languageCommand(const Args& args, std::string& error) {
+  static const char* kLanguages[] = {"English", "简体中文", "繁體中文"};
+  if (args.size() != 1) return error = "usage: language English|简体中文|繁體中文", false;
+  bool known = false;
+  for (const char* l : kLanguages) known = known || args[0] == l;
+  if (!known) return error = "language: not one of English, 简体中文, 繁體中文: " + args[0], false;
+  playerData().SetLanguage(args[0], true);
+  retranslateOpenUi();
+  return true;
+}
+
+bool panelCommand(const Args& args, std::string& error) {
+  const bool show = !args.empty() && args[0] == "show";
+  const bool hide = !args.empty() && args[0] == "hide";
+  if (!(show && (args.size() == 2 || args.size() == 3)) && !(hide && args.size() == 2))
+    return error = "usage: panel show NAME [Bot|Mid|Top|System] | panel hide NAME", false;
+  if (hide) {
+    UIMgr::GetInstance().HidePanel(args[1]);
+    return true;
+  }
+  E_UI_Layer layer = E_UI_Layer::Mid;
+  if (args.size() == 3 && !parseLayer(args[2], layer))
+    return error = "panel: not a layer (Bot, Mid, Top or System): " + args[2], false;
+  playerData();  // the panel's text pass translates
+  preloadPanelTemplate(args[1]);
+  UIMgr::GetInstance().ShowPanel<BasePanel>(args[1], layer);
+  return true;
+}
+
+bool menuCommand(const Args& args, std::string& error) {
+  if (!args.empty()) return error = "usage: menu", false;
+  playerData();
+  if (!MenuCanvasController::GetInstance()) {
+    GameObject* canvas = ResMgr::GetInstance().Load<GameObject>(kMenuCanvasTemplate);
+    if (!canvas) return error = std::string("menu: no template ") + kMenuCanvasTemplate, false;
+  }
+  MenuCanvasController* menu = MenuCanvasController::GetInstance();
+  if (!menu) return error = std::string("menu: ") + kMenuCanvasTemplate + " has no MenuCanvasController", false;
+  menu->OnGameLocalizationReady();
+  return true;
+}
+
+bool popupCommand(const Args& args, std::string& error) {
+  if (args.size() != 2 && args.size() != 4) return error = "usage: popup TITLE INFO [CONFIRM CANCEL]", false;
+  PlayerDataMgr& m = playerData();
+  const std::string title = m.GetTranslation(args[0]);
+  const std::string info = m.GetTranslation(args[1]);
+  const std::string confirm = args.size() == 4 ? m.GetTranslation(args[2]) : std::string();
+  const std::string cancel = args.size() == 4 ? m.GetTranslation(args[3]) : std::string();
+  preloadPanelTemplate(PopupConfirmPanel::kPanelName);
+  UIMgr::GetInstance().ShowPanel<PopupConfirmPanel>(
+      PopupConfirmPanel::kPanelName, E_UI_Layer::System, [title, info, confirm, cancel](PopupConfirmPanel* popup) {
+        popup->InitInfo(title, info, [] { log::info(kPopupConfirmedLog); }, confirm, cancel);
+      });
+  return true;
+}
+
+}  // namespace
+
+void registerUiScriptCommands() {
+  ScriptRunner::addCommand("language",
+                           "language LANGUAGE           English, 简体中文 or 繁體中文; re-translates the open panels and menu",
+                           languageCommand);
+  ScriptRunner::addCommand("panel",
+                           "panel show NAME [LAYER]     open a panel on Bot, Mid (the default), Top or System\n"
+                           "  panel hide NAME             close an open panel",
+                           panelCommand);
+  ScriptRunner::addCommand("menu", "menu                        bring up the menu canvas in the current language",
+                           menuCommand);
+  ScriptRunner::addCommand("popup",
+                           "popup TITLE INFO [OK CANCEL] open the confirmation popup on System; texts are translated",
+                           popupCommand);
+}
+
+}  // namespace qm::app
