@@ -19,6 +19,7 @@
 #include "core/res_mgr.h"
 #include "support/player_data_fixture.h"
 #include "ui/menu_canvas_controller.h"
+#include "ui/notification_launcher.h"
 #include "ui/popup_confirm_panel.h"
 #include "ui/register_ui_components.h"
 #include "ui/ui_mgr.h"
@@ -120,6 +121,20 @@ TEST_P(ShippedScreens, AConfirmationPopupOverTheHomePanel) {
   EXPECT_EQ(textOf("PopupConfirmPanel/Window/Button_ Red/Text (TMP)"), GetParam().confirmCaption);
   EXPECT_EQ(textOf("PopupConfirmPanel/Window/Header/TMP_Title"), m.GetTranslation("提示"));
   save("popup");
+}
+
+TEST_P(ShippedScreens, BothNotificationsShowTheirTexts) {
+  UIMgr::GetInstance();  // the canvas the notifications go on
+  auto* launcher = GameObject::create("Launcher")->addComponent<NotificationLauncher>();
+  for (NotificationStyle style : {NotificationStyle::Clear, NotificationStyle::Complete}) {
+    GameObject* shown = launcher->launch(mgr().GetTranslation("提示"), mgr().GetTranslation("确认"), style);
+    ASSERT_NE(shown, nullptr) << "the shipped template loads";
+    Text* title = shown->findChild("Title") ? shown->findChild("Title")->getComponent<Text>() : nullptr;
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), mgr().GetTranslation("提示"));
+  }
+  frames(1);
+  save("notifications");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedScreens, ::testing::ValuesIn(kLanguages),
