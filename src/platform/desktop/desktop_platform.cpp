@@ -7,6 +7,7 @@
 #include "engine/clock.h"
 #include "platform/desktop/desktop_log.h"
 #include "platform/desktop/desktop_state.h"
+#include "platform/desktop/tap_ad_bridge.h"
 
 namespace qm::platform {
 
@@ -43,9 +44,12 @@ DesktopPlatform::DesktopPlatform(DesktopSettings settings) {
   state_->ui = std::make_unique<UiThread>();
   state_->uiThreadId = state_->ui->id();
   activity_ = makeDesktopActivity(state_);
+  vendorClasses().add(TapAdBridge::create(*this, TapAdBridgeSettings::loadFrom(state_->settings.dataDir)));
 }
 
 DesktopPlatform::~DesktopPlatform() {
+  // The ad SDK's thread sends to this platform: stop it before the platform goes.
+  if (auto ads = std::dynamic_pointer_cast<TapAdBridge>(vendorClasses().find(TapAdBridge::kJavaName))) ads->shutdown();
   std::unique_ptr<UiThread> ui;
   {
     std::lock_guard lock(state_->mutex);
