@@ -5,9 +5,11 @@
 
 #include "app/placeholder_scene.h"
 #include "app/platform_states.h"
+#include "ads/velmora_ad_sdk.h"
 #include "app/ui_script_commands.h"
 #include "engine/app_paths.h"
 #include "engine/audio/clip_decoder.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/messages.h"
 #include "engine/render/render_assets.h"
@@ -15,6 +17,7 @@
 #include "engine/runner/runner.h"
 #include "engine/ui/ui_system.h"
 #include "platform/desktop/desktop_platform.h"
+#include "platform/desktop/tap_ad_bridge.h"
 #include "platform/platform.h"
 #include "ui/register_ui_components.h"
 
@@ -53,7 +56,12 @@ int run(const Options& options) {
   config.script = options.script;
   config.frames = options.frames;
   config.seconds = options.seconds;
-  config.buildScene = [] {
+  config.buildScene = [host] {
+    // Answers of the ad SDK reach the game on this thread; the desktop ad screen draws with this engine.
+    if (Engine* engine = Engine::current()) {
+      ads::VelmoraAdSdk::CaptureMainThreadContext();
+      platform::attachTapAdBridge(*host, *engine);
+    }
     registerAppUiComponents();
     installUiInput();
     registerUiScriptCommands();

@@ -1,0 +1,77 @@
+#pragma once
+// An engine on a virtual clock, the fake Android with the SDK's class installed, and a fresh advertising
+// facade whose main thread is the test's thread. The SDK's answers come from other threads, as on a device.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "ads/velmora_ad_event_router.h"
+#include "ads/velmora_ad_manager.h"
+#include "ads/velmora_ad_sdk.h"
+#include "ads/velmora_android_bridge.h"
+#include "platform/fake/fake_platform.h"
+#include "support/engine_fixture.h"
+
+namespace qm::ads::test {
+
+inline constexpr const char* kTapAdBridge = "com.velmora.bridge.TapAdBridge";
+
+class AdsTest : public qm::test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    fake = std::make_shared<platform::FakePlatform>();
+    fake->setMessageSink([](std::string object, std::string method, std::string text) {
+      qm::sendMessage(std::move(object), std::move(method), std::move(text));
+    });
+    platform::install(fake);
+    tapAd = platform::FakeVendorClass::install(*fake, kTapAdBridge);
+    ResetFacade();
+    VelmoraAdSdk::CaptureMainThreadContext();
+    mainThread = std::this_thread::get_id();
+  }
+  void TearDown() override {
+    ResetFacade();
+    platform::install(nullptr);
+    EngineTest::TearDown();
+  }
+  static void ResetFacade() {
+    VelmoraAdSdk::ResetForTesting();
+    VelmoraAdEventRouter::ResetForTesting();
+    VelmoraAdManager::Clear();
+    VelmoraPlatformBridgeFactory::OverrideForTesting(nullptr);
+  }
+
+  // Runs `work` on a thread of its own and waits for it, as the SDK answering from its own thread.
+  static void onSdkThread(const std::function<void()>& work) { std::thread(work).join(); }
+
+  // Makes every load call hand out `handleId` and keep the listener for the test.
+  void answerLoadsWith(const std::string& method, const std::string& handleId) {
+    tapAd->setHandler(method, [this, handleId](const platform::JavaArgs& args) -> platform::JavaValue {
+      std::lock_guard lock(mutex);
+      lastListener = std::get<std::shared_ptr<platform::JavaProxy>>(args.at(1));
+      lastRequest = args.at(0);
+      return handleId;
+    });
+  }
+  std::shared_ptr<platform::JavaProxy> listener() {
+    std::lock_guard lock(mutex);
+    return lastListener;
+  }
+
+  std::shared_ptr<VelmoraAndroidBridge> androidBridge() {
+    return std::dynamic_pointer_cast<VelmoraAndroidBridge>(VelmoraAdSdk::GetBridge());
+  }
+
+  std::shared_ptr<platform::FakePlatform> fake;
+  std::shared_ptr<platform::FakeVendorClass> tapAd;
+  std::thread::id mainThread;
+  std::mutex mutex;
+  std::shared_ptr<platform::JavaProxy> lastListener;
+  platform::JavaValue lastRequest;
+};
+
+}  // namespace qm::ads::test
