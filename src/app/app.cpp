@@ -5,6 +5,7 @@
 
 #include "app/placeholder_scene.h"
 #include "app/platform_states.h"
+#include "ads/velmora_ad_game_init.h"
 #include "ads/velmora_ad_sdk.h"
 #include "app/ui_script_commands.h"
 #include "engine/app_paths.h"
@@ -19,7 +20,9 @@
 #include "platform/desktop/desktop_platform.h"
 #include "platform/desktop/tap_ad_bridge.h"
 #include "platform/platform.h"
+#include "ui/popup_confirm_panel.h"
 #include "ui/register_ui_components.h"
+#include "ui/ui_mgr.h"
 
 namespace qm::app {
 
@@ -64,6 +67,12 @@ int run(const Options& options) {
     }
     registerAppUiComponents();
     installUiInput();
+    // "Ads are not available" reaches the user as the confirmation popup.
+    ads::VelmoraAdGameInit::SetHintPresenter([](const std::string& title, const std::string& message) {
+      UIMgr::GetInstance().ShowPanel<PopupConfirmPanel>(
+          "PopupConfirmPanel", E_UI_Layer::System,
+          [title, message](PopupConfirmPanel* popup) { popup->InitInfo(title, message); });
+    });
     registerUiScriptCommands();
     buildPlaceholderScene();
   };
