@@ -12,12 +12,30 @@
 #include "ads/velmora_ad_manager.h"
 #include "ads/velmora_ad_sdk.h"
 #include "ads/velmora_android_bridge.h"
+#include "ads/velmora_platform_bridge.h"
 #include "platform/fake/fake_platform.h"
 #include "support/engine_fixture.h"
 
 namespace qm::ads::test {
 
 inline constexpr const char* kTapAdBridge = "com.velmora.bridge.TapAdBridge";
+
+// A bridge for tests about the SDK's start: every ad call does nothing and answers no, so a test writes
+// only the start, the permission request and the version.
+class StartOnlyBridge : public IVelmoraPlatformBridge {
+ public:
+  void LoadRewardVideoAd(const std::optional<VelmoraAdRequest>&, VelmoraLoadSuccessCallback, VelmoraErrorCallback) override {}
+  bool ShowRewardVideoAd(const VelmoraPlatformAdHandle&) override { return false; }
+  void LoadInterstitialAd(const std::optional<VelmoraAdRequest>&, VelmoraLoadSuccessCallback, VelmoraErrorCallback) override {}
+  bool ShowInterstitialAd(const VelmoraPlatformAdHandle&) override { return false; }
+  void LoadBannerAd(const std::optional<VelmoraAdRequest>&, VelmoraLoadSuccessCallback, VelmoraErrorCallback) override {}
+  bool ShowBannerAd(const VelmoraPlatformAdHandle&, const VelmoraAdShowOptions&) override { return false; }
+  void LoadSplashAd(const std::optional<VelmoraAdRequest>&, VelmoraLoadSuccessCallback, VelmoraErrorCallback) override {}
+  bool ShowSplashAd(const VelmoraPlatformAdHandle&, const VelmoraAdShowOptions&) override { return false; }
+  void DestroyAd(const VelmoraPlatformAdHandle&) override {}
+  bool IsAdValid(const VelmoraPlatformAdHandle&) override { return false; }
+  void RequestPermissionIfNeeded() override {}
+};
 
 class AdsTest : public qm::test::EngineTest {
  protected:

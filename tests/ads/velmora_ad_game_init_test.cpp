@@ -22,7 +22,7 @@ constexpr const char* kMediaKey = "k3YsEcReTmEdIaKeY0123456789abcdefghijklmnopqr
 constexpr const char* kClientId = "cLiEnTiD0123456789";
 
 // Holds the start callbacks until the test answers; counts starts and permission requests.
-class HeldStartBridge : public IVelmoraPlatformBridge {
+class HeldStartBridge : public StartOnlyBridge {
  public:
   int initCalls = 0;
   int permissionCalls = 0;
@@ -38,16 +38,6 @@ class HeldStartBridge : public IVelmoraPlatformBridge {
     success = std::move(s);
     failure = std::move(f);
   }
-  void LoadRewardVideoAd(const std::optional<VelmoraAdRequest>&, VelmoraLoadSuccessCallback, VelmoraErrorCallback) override {}
-  bool ShowRewardVideoAd(const VelmoraPlatformAdHandle&) override { return false; }
-  void LoadInterstitialAd(const std::optional<VelmoraAdRequest>&, VelmoraLoadSuccessCallback, VelmoraErrorCallback) override {}
-  bool ShowInterstitialAd(const VelmoraPlatformAdHandle&) override { return false; }
-  void LoadBannerAd(const std::optional<VelmoraAdRequest>&, VelmoraLoadSuccessCallback, VelmoraErrorCallback) override {}
-  bool ShowBannerAd(const VelmoraPlatformAdHandle&, const VelmoraAdShowOptions&) override { return false; }
-  void LoadSplashAd(const std::optional<VelmoraAdRequest>&, VelmoraLoadSuccessCallback, VelmoraErrorCallback) override {}
-  bool ShowSplashAd(const VelmoraPlatformAdHandle&, const VelmoraAdShowOptions&) override { return false; }
-  void DestroyAd(const VelmoraPlatformAdHandle&) override {}
-  bool IsAdValid(const VelmoraPlatformAdHandle&) override { return false; }
   void RequestPermissionIfNeeded() override { ++permissionCalls; }
   std::string GetSdkVersion() override { return version; }
 };

@@ -145,7 +145,7 @@ TEST_F(AdsTest, AndroidBridgeWithoutOptionsFails) {
 }
 
 // A bridge that answers starts with whatever the test sets, from another thread.
-class ScriptedStartBridge : public IVelmoraPlatformBridge {
+class ScriptedStartBridge : public StartOnlyBridge {
  public:
   std::function<void(VelmoraInitSuccessCallback, VelmoraInitFailureCallback)> onInitialize;
   std::string version;
@@ -154,17 +154,6 @@ class ScriptedStartBridge : public IVelmoraPlatformBridge {
                   VelmoraInitFailureCallback f) override {
     onInitialize(std::move(s), std::move(f));
   }
-  void LoadRewardVideoAd(const std::optional<VelmoraAdRequest>&, VelmoraLoadSuccessCallback, VelmoraErrorCallback) override {}
-  bool ShowRewardVideoAd(const VelmoraPlatformAdHandle&) override { return false; }
-  void LoadInterstitialAd(const std::optional<VelmoraAdRequest>&, VelmoraLoadSuccessCallback, VelmoraErrorCallback) override {}
-  bool ShowInterstitialAd(const VelmoraPlatformAdHandle&) override { return false; }
-  void LoadBannerAd(const std::optional<VelmoraAdRequest>&, VelmoraLoadSuccessCallback, VelmoraErrorCallback) override {}
-  bool ShowBannerAd(const VelmoraPlatformAdHandle&, const VelmoraAdShowOptions&) override { return false; }
-  void LoadSplashAd(const std::optional<VelmoraAdRequest>&, VelmoraLoadSuccessCallback, VelmoraErrorCallback) override {}
-  bool ShowSplashAd(const VelmoraPlatformAdHandle&, const VelmoraAdShowOptions&) override { return false; }
-  void DestroyAd(const VelmoraPlatformAdHandle&) override {}
-  bool IsAdValid(const VelmoraPlatformAdHandle&) override { return false; }
-  void RequestPermissionIfNeeded() override {}
   std::string GetSdkVersion() override { return version; }
 };
 
