@@ -111,6 +111,11 @@ class PlayerDataMgr : public BaseManager<PlayerDataMgr> {
   bool RemoveGemOK(std::int32_t v);
   void SetPrivacyPolicyAccepted();
 
+  // Volumes, 0..1 (player_data_mgr_audio.cpp); each stores one and saves.
+  void SetGameMusic(float value);
+  void SetFoucusMusic(float value);
+  void SetGameSound(float value);
+
   // Migrations of a loaded record; each looks at the stored text, not at the loaded record.
   void ApplyLegacyAudioVolumeIfKeysWereAbsentInJson();
   void ApplyFollowSystemLanguageDefaultIfKeyAbsent();
