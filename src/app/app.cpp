@@ -7,6 +7,7 @@
 #include "app/platform_states.h"
 #include "ads/velmora_ad_game_init.h"
 #include "ads/velmora_ad_sdk.h"
+#include "app/rewarded_ad_demo.h"
 #include "app/ui_script_commands.h"
 #include "engine/app_paths.h"
 #include "engine/audio/clip_decoder.h"
@@ -74,6 +75,7 @@ int run(const Options& options) {
           [title, message](PopupConfirmPanel* popup) { popup->InitInfo(title, message); });
     });
     registerUiScriptCommands();
+    registerRewardedAdDemoCommand();
     buildPlaceholderScene();
   };
   config.draw = [](Renderer& r) {

@@ -69,6 +69,8 @@ class Platform {
   virtual std::string uiCultureName() { return {}; }
   // The engine's coarse device language.
   virtual SystemLanguage systemLanguage() { return SystemLanguage::Unknown; }
+  // A stable identifier of this device for this app, as the engine reports it; empty when there is none.
+  virtual std::string deviceUniqueIdentifier() { return {}; }
 
   VendorRegistry& vendorClasses() { return vendors_; }
 

@@ -3,11 +3,13 @@
 #include <cxxabi.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "engine/automation.h"
 #include "engine/clock.h"
@@ -114,6 +116,8 @@ const char* kHelp =
     "  expect hidden NAME          fail unless NAME is missing, inactive or invisible\n"
     "  expect exists NAME          fail unless an object NAME exists, active or not\n"
     "  expect log TEXT             fail unless a log line containing TEXT was written\n"
+    "  await log TEXT [SECONDS]    run frames until a log line containing TEXT was written, for work that\n"
+    "                              finishes on other threads; fail after SECONDS (default 10) of real time\n"
     "  screenshot FILE.png         save what is on screen\n"
     "  dump [FILE]                 print the scene tree (or write it to FILE)\n"
     "  echo TEXT                   print TEXT\n";
@@ -291,6 +295,23 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& error) {
   if (cmd == "platform") {
     if (!expectArgs(w, 2, 2, "platform KEY VALUE", error)) return false;
     return host_.setPlatformState(arg(1), arg(2), error);
+  }
+  if (cmd == "await") {
+    if (w.size() < 3 || w.size() > 4 || arg(1) != "log")
+      return error = "usage: await log TEXT [SECONDS]", false;
+    double limit = 10;
+    if (w.size() == 4 && (!parseNumber(arg(3), limit) || limit <= 0))
+      return error = "await: not a number of seconds: " + arg(3), false;
+    // Virtual time moves one frame at a time while the other thread works in real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    while (!(scriptLog() && scriptLog()->contains(arg(2)))) {
+      if (std::chrono::steady_clock::now() > deadline)
+        return error = "no log line containing \"" + arg(2) + "\" within " + (w.size() == 4 ? arg(3) : "10") + " s",
+               false;
+      host_.frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
   if (cmd == "expect") {
     if (w.size() < 3) return error = "usage: expect text|value|visible|hidden|exists|log ...", false;

@@ -49,6 +49,7 @@ class DesktopPlatform final : public Platform {
   std::string cultureName() override;
   std::string uiCultureName() override;
   SystemLanguage systemLanguage() override;
+  std::string deviceUniqueIdentifier() override;
 
   // Fed by the window runner. A locked screen is a dark, non-interactive one; a minimised window is an
   // app the user has left.

@@ -259,13 +259,17 @@ void TapAdBridge::onScreenFinished(const std::string& id) {
 
 void TapAdBridge::onScreenGone(const std::string& id, bool skipped) {
   screens_.erase(id);
+  bool rewardVideo = false;
   {
     std::lock_guard lock(mutex_);
     auto it = ads_.find(id);
     if (it == ads_.end()) return;
     it->second.state = AdState::Closed;
+    rewardVideo = it->second.type == AdType::RewardVideo;
   }
   if (skipped) emit(id, "skip");
+  // A rewarded video left early still reports its outcome, as a refused reward.
+  if (skipped && rewardVideo) emit(id, "reward", false);
   emit(id, "close");
 }
 

@@ -13,7 +13,7 @@
 //           "data":{"rewardVerify","rewardAmount","rewardName","code","message"}}
 //   destroyAd(handle), isAdValid(handle) -> bool, requestPermissionIfNeeded(), getSdkVersion() -> String
 // A reward video watched to the end sends "reward" with rewardVerify true as the countdown runs out, then
-// "close" when closed; a skipped ad sends "skip" then "close" and no reward. A destroyed ad sends nothing.
+// "close" when closed; a skipped ad sends "skip", then (a rewarded video) "reward" with rewardVerify false, then "close". A destroyed ad sends nothing.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>

@@ -45,6 +45,7 @@ struct FakeState {
   std::string cultureName = "en-US";
   std::string uiCultureName = "en-US";
   SystemLanguage systemLanguage = SystemLanguage::English;
+  std::string deviceUniqueIdentifier = "fake-device-id";
   std::map<std::string, bool> permissions;
   std::string packageName = "com.larkwell.app";
   bool requireUiThread = true;
@@ -464,6 +465,12 @@ SystemLanguage FakePlatform::systemLanguage() {
   return state_->systemLanguage;
 }
 
+std::string FakePlatform::deviceUniqueIdentifier() {
+  state_->enter("SystemInfo.deviceUniqueIdentifier");
+  std::lock_guard lock(state_->mutex);
+  return state_->deviceUniqueIdentifier;
+}
+
 std::vector<std::string> FakePlatform::calls() const {
   std::lock_guard lock(state_->mutex);
   return state_->calls;
@@ -521,6 +528,7 @@ QM_FAKE_SETTER(setConfiguration, Configuration, configuration)
 QM_FAKE_SETTER(setSdkInt, int, sdkInt)
 QM_FAKE_SETTER(setCultureName, std::string, cultureName)
 QM_FAKE_SETTER(setUiCultureName, std::string, uiCultureName)
+QM_FAKE_SETTER(setDeviceUniqueIdentifier, std::string, deviceUniqueIdentifier)
 QM_FAKE_SETTER(setSystemLanguage, SystemLanguage, systemLanguage)
 QM_FAKE_SETTER(setPackageName, std::string, packageName)
 QM_FAKE_SETTER(setRequireUiThreadForViews, bool, requireUiThread)

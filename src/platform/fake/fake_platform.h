@@ -46,6 +46,8 @@ class FakePlatform final : public Platform {
   std::string cultureName() override;
   std::string uiCultureName() override;
   SystemLanguage systemLanguage() override;
+  // Recorded as "SystemInfo.deviceUniqueIdentifier"; "fake-device-id" unless set.
+  std::string deviceUniqueIdentifier() override;
 
   // --- Recording
   std::vector<std::string> calls() const;
@@ -74,6 +76,7 @@ class FakePlatform final : public Platform {
   void setSdkInt(int sdkInt);
   // Defaults: "en-US", "en-US", English.
   void setCultureName(std::string name);
+  void setDeviceUniqueIdentifier(std::string id);
   void setUiCultureName(std::string name);
   void setSystemLanguage(SystemLanguage language);
   void setPermission(const std::string& permission, bool granted);

@@ -296,7 +296,7 @@ TEST_F(TapAdBridgeTest, WatchedToTheEndRewardsVerifiedThenCloses) {
   EXPECT_EQ(reward["data"]["message"], "");
 }
 
-TEST_F(TapAdBridgeTest, SkipSendsSkipThenCloseAndNoReward) {
+TEST_F(TapAdBridgeTest, SkipSendsSkipARefusedRewardThenClose) {
   initialize();
   const std::string id = loaded();
   ASSERT_TRUE(show(id));
@@ -306,10 +306,10 @@ TEST_F(TapAdBridgeTest, SkipSendsSkipThenCloseAndNoReward) {
   runFor(0.2);
   ASSERT_TRUE(visible(screen()->skipButton()));
   ASSERT_TRUE(screen()->skipButton()->press());
-  ASSERT_TRUE(waitForEvents(3));
+  ASSERT_TRUE(waitForEvents(4));
   runFor(3);  // the countdown's end passes with the screen gone
   EXPECT_EQ(screen(), nullptr);
-  EXPECT_EQ(eventNames(), (std::vector<std::string>{"show", "skip", "close"}));
+  EXPECT_EQ(eventNames(), (std::vector<std::string>{"show", "skip", "reward", "close"}));
   for (const auto& m : sentMessages()) EXPECT_EQ(json::parse(m.text)["data"]["rewardVerify"], false);
 }
 
