@@ -94,10 +94,12 @@ void ScrollRect::setNormalizedPosition(Vec2 p) {
 }
 
 // Moves the content by `delta` canvas pixels, kept within its limits; the actual move.
-static Vec2 moveContent(RectTransform& content, RectTransform& view, Vec2 delta) {
+// Only the axes that scroll are moved and held within the view: content narrower than a vertical-only view
+// stays where its layout put it instead of being pulled to the view's edge.
+static Vec2 moveContent(RectTransform& content, RectTransform& view, Vec2 delta, bool horizontal, bool vertical) {
   Rect cr = content.rect(), vr = view.rect();
-  float nx = clampStart(cr.x + delta.x, cr.w, vr.x, vr.w);
-  float ny = clampStart(cr.y + delta.y, cr.h, vr.y, vr.h);
+  float nx = horizontal ? clampStart(cr.x + delta.x, cr.w, vr.x, vr.w) : cr.x;
+  float ny = vertical ? clampStart(cr.y + delta.y, cr.h, vr.y, vr.h) : cr.y;
   Vec2 moved{nx - cr.x, ny - cr.y};
   if (moved.x == 0 && moved.y == 0) return moved;
   // anchoredPosition is in the parent's layout units.
@@ -114,7 +116,7 @@ void ScrollRect::setVerticalNormalizedPosition(float v) {
   Rect cr = c->rect(), vr = vp->rect();
   float oy = std::max(0.f, cr.h - vr.h);
   float want = vr.y - (1 - std::clamp(v, 0.f, 1.f)) * oy;
-  if (moveContent(*c, *vp, {0, want - cr.y}).y != 0) {
+  if (moveContent(*c, *vp, {0, want - cr.y}, horizontal_, true).y != 0) {
     syncScrollbars();
     onValueChanged(normalizedPosition());
   }
@@ -127,7 +129,7 @@ void ScrollRect::setHorizontalNormalizedPosition(float h) {
   Rect cr = c->rect(), vr = vp->rect();
   float ox = std::max(0.f, cr.w - vr.w);
   float want = vr.x - std::clamp(h, 0.f, 1.f) * ox;
-  if (moveContent(*c, *vp, {want - cr.x, 0}).x != 0) {
+  if (moveContent(*c, *vp, {want - cr.x, 0}, true, vertical_).x != 0) {
     syncScrollbars();
     onValueChanged(normalizedPosition());
   }
@@ -139,7 +141,7 @@ Vec2 ScrollRect::scrollBy(Vec2 delta) {
   if (!c || !vp) return {};
   if (!horizontal_) delta.x = 0;
   if (!vertical_) delta.y = 0;
-  Vec2 moved = moveContent(*c, *vp, delta);
+  Vec2 moved = moveContent(*c, *vp, delta, horizontal_, vertical_);
   if (moved.x != 0 || moved.y != 0) {
     syncScrollbars();
     onValueChanged(normalizedPosition());
@@ -151,7 +153,7 @@ void ScrollRect::clampContent() {
   auto* c = content_.get();
   auto* vp = viewport();
   if (!c || !vp) return;
-  Vec2 moved = moveContent(*c, *vp, {0, 0});
+  Vec2 moved = moveContent(*c, *vp, {0, 0}, horizontal_, vertical_);
   if (moved.x != 0 || moved.y != 0) onValueChanged(normalizedPosition());
   syncScrollbars();
 }
