@@ -2,7 +2,8 @@
 //   quillmere_musicgen <songData.tsv> <tracks.tsv> <Music folder> <manifest file>
 // The song table is the list of focus songs: every row gets Music/Focus/<Name>.wav from the Focus recipe of
 // that name, and a Focus recipe without a row (or a row without a recipe) fails the run. BK recipes become
-// the village tunes in Music/BK. Files written by an earlier run and no longer produced are removed, as the
+// the village tunes in Music/BK. The sound effects of effects.tsv, which lies next to tracks.tsv, become
+// Music/Sound/<name>.wav. Files written by an earlier run and no longer produced are removed, as the
 // manifest records them.
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "composer.h"
+#include "effect.h"
 #include "core/tables/table_parser.h"
 #include "core/tables/table_rows.h"
 #include "core/tables/table_source.h"
@@ -69,6 +71,12 @@ int main(int argc, char** argv) {
   if (!readAll(recipesFile, recipeText)) errors.push_back(recipesFile.string() + ": cannot read the file");
   else recipes = musicgen::parseRecipes(recipeText, recipesFile.string());
   errors.insert(errors.end(), recipes.errors.begin(), recipes.errors.end());
+  const std::filesystem::path effectsFile = recipesFile.parent_path() / "effects.tsv";
+  std::string effectText;
+  musicgen::EffectList effects;
+  if (!readAll(effectsFile, effectText)) errors.push_back(effectsFile.string() + ": cannot read the file");
+  else effects = musicgen::parseEffects(effectText, effectsFile.string());
+  errors.insert(errors.end(), effects.errors.begin(), effects.errors.end());
 
   if (errors.empty()) {
     std::set<std::string> focus;
@@ -94,6 +102,10 @@ int main(int argc, char** argv) {
     });
   }
   for (auto& w : workers) w.join();
+  // Effects are a fraction of a second each: no threads needed.
+  std::vector<std::string> effectWavs;
+  for (const auto& e : effects.effects)
+    effectWavs.push_back(musicgen::encodeWav16(musicgen::renderEffect(e), musicgen::kSampleRate, e.seed + 1));
 
   std::set<std::string> written;
   for (std::size_t i = 0; i < recipes.recipes.size(); ++i) {
@@ -106,6 +118,16 @@ int main(int argc, char** argv) {
     }
     written.insert(relative);
     std::cout << "Music/" << relative << ": " << r.seconds() << " s\n";
+  }
+  for (std::size_t i = 0; i < effects.effects.size(); ++i) {
+    const std::string relative = "Sound/" + effects.effects[i].name + ".wav";
+    std::string error;
+    if (!writeReplacing(musicDir / relative, effectWavs[i], error)) {
+      std::cerr << error << '\n';
+      return 1;
+    }
+    written.insert(relative);
+    std::cout << "Music/" << relative << "\n";
   }
 
   std::string previous;
