@@ -8,6 +8,7 @@
 #include "platform/desktop/desktop_log.h"
 #include "platform/desktop/desktop_state.h"
 #include "platform/desktop/tap_ad_bridge.h"
+#include "platform/desktop/taptap_login_standin.h"
 
 namespace qm::platform {
 
@@ -45,6 +46,7 @@ DesktopPlatform::DesktopPlatform(DesktopSettings settings) {
   state_->uiThreadId = state_->ui->id();
   activity_ = makeDesktopActivity(state_);
   vendorClasses().add(TapAdBridge::create(*this, TapAdBridgeSettings::loadFrom(state_->settings.dataDir)));
+  vendorClasses().add(TapTapLoginStandin::create(state_->settings.dataDir));
 }
 
 DesktopPlatform::~DesktopPlatform() {

@@ -1,0 +1,40 @@
+#pragma once
+// The login screen shown when no remembered TapTap login is valid: one button that opens TapTap's login
+// dialogue. A successful login hands back to the start-up sequence; failures are shown in the
+// confirmation popup, untranslated.
+#include <string>
+
+#include "engine/routine.h"
+#include "ui/base_panel.h"
+
+namespace qm {
+
+class TapTapLoginPanel : public BasePanel {
+ public:
+  static constexpr const char* kPanelName = "TapTapLoginPanel";
+  static constexpr const char* kLoginButton = "Button_TapTapLogin";
+
+  static constexpr const char* kNoAccountHint = "登录失败，请重试。";
+  static constexpr const char* kCancelledHint = "已取消登录";
+  static constexpr const char* kSignatureHint = "登录失败：包名或签名与开发者中心不一致。";
+  static constexpr const char* kGenericHint = "登录失败，请稍后重试。\n（若持续失败，请核对 Client ID / Token / 包名签名）";
+
+  // Idle, with the button enabled.
+  void InitInfo();
+  // "Button_TapTapLogin" starts LoginAsync unless a login is under way.
+  void OnClick(const std::string& btnName) override;
+  // One interactive login, polled once per frame; leaves the screen idle again whatever happens.
+  Routine LoginAsync();
+  // The confirmation popup on the System layer with the translated title "提示" and `message` as it is.
+  void ShowHint(const std::string& message);
+  void SetLoginButtonInteractable(bool interactable);
+
+  bool IsLoggingIn() const { return _loggingIn; }
+  // What the user is told for a failed login whose error message is `message`.
+  static std::string HintForLoginError(const std::string& message);
+
+ private:
+  bool _loggingIn = false;
+};
+
+}  // namespace qm
