@@ -5,6 +5,9 @@
 
 #include "app/placeholder_scene.h"
 #include "app/platform_states.h"
+#include "account/register_login_components.h"
+#include "account/register_privacy_components.h"
+#include "account/register_settings_components.h"
 #include "ads/velmora_ad_game_init.h"
 #include "ads/velmora_ad_sdk.h"
 #include "app/rewarded_ad_demo.h"
@@ -67,6 +70,9 @@ int run(const Options& options) {
       platform::attachTapAdBridge(*host, *engine);
     }
     registerAppUiComponents();
+    registerLoginComponents();
+    registerPrivacyComponents();
+    registerSettingsComponents();
     installUiInput();
     // "Ads are not available" reaches the user as the confirmation popup.
     ads::VelmoraAdGameInit::SetHintPresenter([](const std::string& title, const std::string& message) {
