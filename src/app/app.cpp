@@ -3,7 +3,6 @@
 #include <iostream>
 #include <memory>
 
-#include "app/placeholder_scene.h"
 #include "app/platform_states.h"
 #include "account/register_login_components.h"
 #include "account/register_privacy_components.h"
@@ -11,6 +10,7 @@
 #include "ads/velmora_ad_game_init.h"
 #include "ads/velmora_ad_sdk.h"
 #include "app/rewarded_ad_demo.h"
+#include "app/scene_loader.h"
 #include "app/ui_script_commands.h"
 #include "engine/app_paths.h"
 #include "engine/audio/clip_decoder.h"
@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/messages.h"
 #include "engine/render/render_assets.h"
+#include "engine/render/renderer.h"
 #include "engine/resources.h"
 #include "engine/runner/runner.h"
 #include "engine/ui/ui_system.h"
@@ -82,10 +83,12 @@ int run(const Options& options) {
     });
     registerUiScriptCommands();
     registerRewardedAdDemoCommand();
-    buildPlaceholderScene();
+    registerSceneComponents();
+    loadScene("Main");
   };
   config.draw = [](Renderer& r) {
-    drawPlaceholderScene(r);
+    // The village will be drawn here; until then the screens sit on its ground colour.
+    r.beginFrame(Color::rgba8(246, 238, 222));
     drawUi(r);
   };
   config.windowStateChanged = [host](const WindowState& s) {

@@ -1,5 +1,7 @@
 #include "app/ui_script_commands.h"
 
+#include "app/game_mgr.h"
+
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ constexpr const char* kPopupConfirmedLog = "[Script] popup confirmed";
 PlayerDataMgr& playerData() {
   static bool loaded = false;
   PlayerDataMgr& mgr = PlayerDataMgr::GetInstance();
+  // The start-up has loaded it already when its scene runs.
+  if (GameMgr::GetInstance()) loaded = true;
   if (!loaded) {
     loaded = true;
     log::info("[Script] loading the player data for the UI commands");

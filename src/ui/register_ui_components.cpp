@@ -3,6 +3,7 @@
 #include "engine/template.h"
 #include "ui/base_panel.h"
 #include "ui/event_system.h"
+#include "ui/persistent_event_system.h"
 #include "ui/home_panel.h"
 #include "ui/long_press_button.h"
 #include "ui/menu_canvas_controller.h"
@@ -16,6 +17,7 @@ namespace qm {
 
 void registerAppUiComponents() {
   ComponentTypes::add<EventSystem>("EventSystem");
+  ComponentTypes::add<PersistentEventSystem>("PersistentEventSystem");
   ComponentTypes::add<BasePanel>("BasePanel");
   ComponentTypes::add<PopupConfirmPanel>("PopupConfirmPanel");
   ComponentTypes::add<HomePanel>("HomePanel");

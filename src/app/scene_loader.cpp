@@ -1,0 +1,47 @@
+#include "app/scene_loader.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_mgr.h"
+#include "engine/app_paths.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/template.h"
+#include "engine/url_loader.h"
+
+namespace qm::app {
+
+void registerSceneComponents() { ComponentTypes::add<GameMgr>("GameMgr"); }
+
+bool loadScene(const std::string& name) {
+  const auto path = appPaths().assetsDir / "Scene" / (name + ".scene.json");
+  const FileRead read = readLocalFile(path);
+  if (!read.bytes) {
+    log::error("[App] scene " + name + " cannot be read: " + read.error);
+    return false;
+  }
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(*read.bytes);
+  } catch (const std::exception& e) {
+    log::error("[App] scene " + path.string() + " is not JSON: " + e.what());
+    return false;
+  }
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    log::error("[App] scene " + path.string() + " has no \"objects\" list");
+    return false;
+  }
+  // Every node is checked before the first is created, so a broken file never leaves half a scene.
+  for (const auto& node : doc["objects"]) {
+    const auto problems = validateTemplate(node);
+    if (!problems.empty()) {
+      log::error("[App] scene " + path.string() + ": " + problems.front());
+      return false;
+    }
+  }
+  for (const auto& node : doc["objects"]) instantiateTemplate(TemplateData(node), nullptr, &resources());
+  log::info("[App] scene " + name + " built");
+  return true;
+}
+
+}  // namespace qm::app

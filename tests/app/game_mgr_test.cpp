@@ -1,0 +1,206 @@
+// The start-up as the app runs it: the scene description with GameMgr and the menu canvas over the shipped
+// assets, the recording Android fake (shared preferences), the TapTap SDK fake and an ad bridge that counts
+// starts. What the user meets: the privacy gate before any service, the login gate, the home panel.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "account/register_login_components.h"
+#include "account/register_privacy_components.h"
+#include "account/register_settings_components.h"
+#include "account/taptap_login_service.h"
+#include "account/taptap_sdk_config.h"
+#include "ads/ads_fixture.h"
+#include "ads/velmora_ad_event_router.h"
+#include "ads/velmora_ad_game_init.h"
+#include "ads/velmora_ad_manager.h"
+#include "ads/velmora_ad_sdk.h"
+#include "app/game_mgr.h"
+#include "app/scene_loader.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/clip_decoder.h"
+#include "engine/render/render_assets.h"
+#include "engine/resources.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
+#include "focus/music_mgr.h"
+#include "platform/fake/fake_taptap_login_sdk.h"
+#include "support/player_data_fixture.h"
+#include "todo/todo_data_mgr.h"
+#include "ui/register_ui_components.h"
+#include "ui/ui_mgr.h"
+
+namespace qm::test {
+namespace {
+
+class CountingAdBridge : public ads::test::StartOnlyBridge {
+ public:
+  int initCalls = 0;
+  void Initialize(const std::optional<ads::VelmoraPlatformInitOptions>&, ads::VelmoraInitSuccessCallback,
+                  ads::VelmoraInitFailureCallback) override {
+    ++initCalls;
+  }
+  std::string GetSdkVersion() override { return "test"; }
+};
+
+class GameMgrTest : public PlayerDataTest {
+ protected:
+  void SetUp() override {
+    PlayerDataTest::SetUp();
+    registerUiComponents();
+    registerAppUiComponents();
+    registerLoginComponents();
+    registerPrivacyComponents();
+    registerSettingsComponents();
+    app::registerSceneComponents();
+    auto store = std::make_shared<Resources>(QUILLMERE_STAGED_ASSETS);
+    registerRenderAssets(*store);
+    setResources(store);
+    installUiInput();
+    resetServices();
+    ads::VelmoraAdSdk::CaptureMainThreadContext();
+    adBridge = std::make_shared<CountingAdBridge>();
+    ads::VelmoraPlatformBridgeFactory::OverrideForTesting(adBridge);
+    sdk = platform::FakeTapTapLoginSdk::install(*fake);
+  }
+  void TearDown() override {
+    resetServices();
+    PlayerDataTest::TearDown();
+    setResources(nullptr);
+  }
+  static void resetServices() {
+    ads::VelmoraAdGameInit::ResetForTesting();
+    ads::VelmoraAdSdk::ResetForTesting();
+    ads::VelmoraAdEventRouter::ResetForTesting();
+    ads::VelmoraAdManager::Clear();
+    ads::VelmoraPlatformBridgeFactory::OverrideForTesting(nullptr);
+    TapTapSdkConfig::Reload();
+    TapTapLoginService::ResetForTests();
+  }
+
+  void writeRecord(const std::string& json) { std::ofstream(root / "PlayerData.json") << json; }
+  void startApp() { ASSERT_TRUE(app::loadScene("Main")); }
+  BasePanel* panel(const std::string& name) { return UIMgr::GetInstance().GetPanel<BasePanel>(name); }
+  // Runs frames until the panel is open, noting every panel seen open on the way.
+  bool until(const std::string& name) {
+    return framesUntil([&] {
+      for (const char* p : {"PrivacyPolicyPanel", "TapTapLoginPanel", "HomePanel"})
+        if (panel(p)) seen[p] = true;
+      return panel(name) != nullptr;
+    });
+  }
+  void click(const std::string& panelName, const std::string& control) {
+    Button* b = panel(panelName)->GetControl<Button>(control);
+    ASSERT_NE(b, nullptr) << control;
+    b->scriptClick();
+  }
+
+  std::shared_ptr<CountingAdBridge> adBridge;
+  std::shared_ptr<platform::FakeTapTapLoginSdk> sdk;
+  std::map<std::string, bool> seen;
+};
+
+TEST_F(GameMgrTest, FirstRunAsksForConsentBeforeAnyServiceThenRunsTheLoginGate) {
+  startApp();
+  ASSERT_TRUE(until("PrivacyPolicyPanel"));
+  EXPECT_EQ(panel("PrivacyPolicyPanel")->gameObject().parent()->name(), "System");
+  runFor(6);  // past the ad diagnostics' delay: nothing may have started
+  EXPECT_TRUE(sdk->startCalls().empty());
+  EXPECT_EQ(adBridge->initCalls, 0);
+  const auto todos = TodoDataMgr::GetInstance().GetTodoDatas();
+  ASSERT_EQ(todos.size(), 1u);
+  EXPECT_EQ(todos[0].content.value_or(""), "Welcome to Quillmere! Tap start and finish your first focus session.");
+
+  click("PrivacyPolicyPanel", "Button_Agree");
+  ASSERT_TRUE(until("TapTapLoginPanel"));
+  EXPECT_EQ(sdk->startCalls().size(), 1u);
+  EXPECT_EQ(adBridge->initCalls, 1);
+  EXPECT_TRUE(mgr().playerData.privacyPolicyAccepted);
+  EXPECT_EQ(std::get<bool>(fake->sharedPreferenceValues("FocusPrivacy").at("privacy_accepted")), true);
+  EXPECT_FALSE(seen["HomePanel"]);
+}
+
+TEST_F(GameMgrTest, AcceptedRecordStartsServicesAndGoesHomeAfterAPositiveSilentLogin) {
+  writeRecord(R"({"privacyPolicyAccepted": true, "language": "English", "followSystemLanguage": false})");
+  sdk->setCurrentAccountAnswer(platform::FakeTapTapAnswer::withAccount({"union-1", "open-1", "Mei"}));
+  startApp();
+  ASSERT_TRUE(until("HomePanel"));
+  EXPECT_EQ(panel("HomePanel")->gameObject().parent()->name(), "Mid");
+  EXPECT_FALSE(seen["PrivacyPolicyPanel"]);
+  EXPECT_FALSE(seen["TapTapLoginPanel"]);
+  EXPECT_EQ(sdk->startCalls().size(), 1u);
+  EXPECT_EQ(adBridge->initCalls, 1);
+  EXPECT_TRUE(hasLine(log::Level::Info, "[TapLogin] 静默登录成功 openId=open-1"));
+  EXPECT_TRUE(TodoDataMgr::GetInstance().GetTodoDatas().empty()) << "only a first run adds the welcome item";
+}
+
+TEST_F(GameMgrTest, AndroidConsentRestoresALostRecordWithoutThePrivacyPanel) {
+  fake->seedSharedPreference("FocusPrivacy", "privacy_accepted", true);
+  startApp();
+  ASSERT_TRUE(until("TapTapLoginPanel"));
+  EXPECT_FALSE(seen["PrivacyPolicyPanel"]);
+  EXPECT_TRUE(mgr().playerData.privacyPolicyAccepted);
+  std::ifstream saved(root / "PlayerData.json");
+  const std::string text((std::istreambuf_iterator<char>(saved)), {});
+  EXPECT_NE(text.find("\"privacyPolicyAccepted\":true"), std::string::npos) << "the record is saved accepted";
+}
+
+// Silent audio moved by the frame loop, as headless.
+class GameMgrMusicTest : public GameMgrTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    GameMgrTest::SetUp();
+    audio::audioSystem().startSilent();
+    engine->addFrameStartHook([](const TimeState& t) { audio::audioSystem().advance(t.unscaledDeltaTime); });
+    audio::registerAudioClipType(resources());
+  }
+  void TearDown() override {
+    GameMgrTest::TearDown();
+    audio::audioSystem().shutdown();
+  }
+};
+
+TEST_P(GameMgrMusicTest, VillageMusicStartsOnlyWhenItsVolumeIsAboveZero) {
+  const std::string volume = GetParam();
+  writeRecord(R"({"privacyPolicyAccepted": true, "gameMusic": )" + volume + "}");
+  startApp();
+  ASSERT_TRUE(until("TapTapLoginPanel"));
+  audio::AudioSource* player = MusicMgr::GetInstance().bkMusic.get();
+  const bool playing = player && player->isPlaying();
+  EXPECT_EQ(playing, volume != "0");
+  if (playing) EXPECT_FLOAT_EQ(MusicMgr::GetInstance().bkValue, std::stof(volume));
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, GameMgrMusicTest, ::testing::Values("0", "0.4"));
+
+TEST_F(GameMgrTest, EnglishToTraditionalAndBackGivesTheFirstTexts) {
+  writeRecord(R"({"privacyPolicyAccepted": true, "language": "English", "followSystemLanguage": false})");
+  startApp();
+  ASSERT_TRUE(until("TapTapLoginPanel"));
+  GameMgr* game = GameMgr::GetInstance();
+  ASSERT_NE(game, nullptr);
+  ASSERT_FALSE(game->originalAndShow.empty());
+  auto shown = [&] {
+    std::map<const Text*, std::string> texts;
+    for (const auto& [key, entry] : game->originalAndShow)
+      if (Text* t = entry.text.get()) texts[t] = t->text();
+    return texts;
+  };
+  const auto english = shown();
+  EXPECT_EQ(english.at(GameObject::find("MenuCanvas/TopBar/Button_Settings/Text (TMP)")->getComponent<Text>()),
+            "Settings");
+
+  mgr().SetLanguage("繁體中文", true);
+  game->UpdateCanvasLanguage();
+  const auto traditional = shown();
+  EXPECT_EQ(traditional.at(GameObject::find("MenuCanvas/TopBar/Button_Settings/Text (TMP)")->getComponent<Text>()),
+            "設定");
+  mgr().SetLanguage("English", true);
+  game->UpdateCanvasLanguage();
+  EXPECT_EQ(shown(), english);
+}
+
+}  // namespace
+}  // namespace qm::test
