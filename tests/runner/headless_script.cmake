@@ -6,10 +6,10 @@ wait 1.5
 zone Asia/Shanghai
 date 2026-12-31 23:59:30
 wait 45
-expect exists PlaceholderCanvas
-expect visible PlaceholderCanvas
+expect exists GameMgr
+expect visible MenuCanvas
 expect hidden NoSuchObject
-expect log \"[App] scene built\"
+expect log \"[App] scene Main built\"
 platform focus off
 focus off
 pause
@@ -23,7 +23,7 @@ run_quillmere(ok ${QUILLMERE} --headless --data-dir ${WORK}/data --script ${WORK
 if(NOT ok_rc EQUAL 0)
   message(FATAL_ERROR "the script failed (${ok_rc}):\n${ok_out}\n${ok_err}")
 endif()
-require_contains("the output" "${ok_out}" "PlaceholderCanvas")
+require_contains("the output" "${ok_out}" "GameMgr (GameMgr)")
 require_contains("the output" "${ok_out}" "done")
 require_png(${WORK}/shot.png)
 if(NOT EXISTS ${WORK}/data/quillmere.log)

@@ -4,7 +4,7 @@ set(cases
   "frames 1\\nfrobnicate now|1|line 2: unknown command \"frobnicate\""
   "frames 1\\n\\n# comment\\nwait soon|1|line 4: wait: not a number of seconds: soon"
   "date 2026-02-30 10:00|1|line 1: date: not a date and time"
-  "expect text PlaceholderCanvas \"x\"|1|line 1: expect text: \"PlaceholderCanvas\" has no control with a text"
+  "expect text GameMgr \"x\"|1|line 1: expect text: \"GameMgr\" has no control with a text"
   "expect exists Nobody|1|line 1: expected an object named \"Nobody\""
   "frames 2\\necho \"never closed|2|line 2: a quoted word is not closed"
   "zone Mars/Olympus|1|line 1: zone: unknown time zone: Mars/Olympus"

@@ -60,6 +60,7 @@ wait 0.2
 expect hidden Button_Todo
 echo clicks done
 ")
+seed_returning_user(${WORK}/data)
 run_quillmere(c ${QUILLMERE} --headless --data-dir ${WORK}/data --script ${WORK}/clicks.qms)
 if(NOT c_rc EQUAL 0)
   message(FATAL_ERROR "the click-through failed (${c_rc}):\n${c_out}\n${c_err}")

@@ -27,6 +27,7 @@ expect text \"Canvas/System/PopupConfirmPanel/Window/Button_ Red/Text (TMP)\" ${
 screenshot ${shots}/window-popup-${tag}.png
 quit
 ")
+  seed_returning_user(${WORK}/data-${tag})
   run_quillmere(w ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/data-${tag}
                 --script ${WORK}/${tag}.qms)
   if(NOT w_rc EQUAL 0)

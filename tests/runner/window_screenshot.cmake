@@ -6,7 +6,7 @@ find_program(XVFB_RUN xvfb-run REQUIRED)
 set(ENV{ASAN_OPTIONS} "detect_leaks=0:abort_on_error=1")
 file(WRITE ${WORK}/shot.qms "frames 10
 wait 0.5
-expect visible PlaceholderCanvas
+await visible PrivacyPolicyPanel
 screenshot ${WORK}/window.png
 quit
 ")

@@ -116,8 +116,9 @@ const char* kHelp =
     "  expect hidden NAME          fail unless NAME is missing, inactive or invisible\n"
     "  expect exists NAME          fail unless an object NAME exists, active or not\n"
     "  expect log TEXT             fail unless a log line containing TEXT was written\n"
-    "  await log TEXT [SECONDS]    run frames until a log line containing TEXT was written, for work that\n"
-    "                              finishes on other threads; fail after SECONDS (default 10) of real time\n"
+    "  await log TEXT [SECONDS]    run frames until a log line containing TEXT was written, or until\n"
+    "  await visible NAME [SECONDS]  NAME is active and visible, for work that finishes on other threads or\n"
+    "                              in real time (panel loads); fail after SECONDS (default 10) of real time\n"
     "  screenshot FILE.png         save what is on screen\n"
     "  dump [FILE]                 print the scene tree (or write it to FILE)\n"
     "  echo TEXT                   print TEXT\n";
@@ -297,16 +298,26 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& error) {
     return host_.setPlatformState(arg(1), arg(2), error);
   }
   if (cmd == "await") {
-    if (w.size() < 3 || w.size() > 4 || arg(1) != "log")
-      return error = "usage: await log TEXT [SECONDS]", false;
+    if (w.size() < 3 || w.size() > 4 || (arg(1) != "log" && arg(1) != "visible"))
+      return error = "usage: await log TEXT [SECONDS] | await visible NAME [SECONDS]", false;
     double limit = 10;
     if (w.size() == 4 && (!parseNumber(arg(3), limit) || limit <= 0))
       return error = "await: not a number of seconds: " + arg(3), false;
+    const bool forLog = arg(1) == "log";
+    auto reached = [&] {
+      if (forLog) return scriptLog() && scriptLog()->contains(arg(2));
+      GameObject* o = GameObject::find(arg(2));
+      if (!o) return false;
+      for (ScriptControl* c : controlsOf(*o))
+        if (!c->scriptVisible()) return false;
+      return true;
+    };
     // Virtual time moves one frame at a time while the other thread works in real time.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-    while (!(scriptLog() && scriptLog()->contains(arg(2)))) {
+    while (!reached()) {
       if (std::chrono::steady_clock::now() > deadline)
-        return error = "no log line containing \"" + arg(2) + "\" within " + (w.size() == 4 ? arg(3) : "10") + " s",
+        return error = (forLog ? "no log line containing \"" + arg(2) + "\"" : "\"" + arg(2) + "\" not visible") +
+                       " within " + (w.size() == 4 ? arg(3) : std::string("10")) + " s",
                false;
       host_.frames(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
