@@ -2,6 +2,7 @@
 
 #include "engine/template.h"
 #include "ui/base_panel.h"
+#include "ui/currency_label.h"
 #include "ui/event_system.h"
 #include "ui/persistent_event_system.h"
 #include "ui/home_panel.h"
@@ -18,6 +19,7 @@ namespace qm {
 void registerAppUiComponents() {
   ComponentTypes::add<EventSystem>("EventSystem");
   ComponentTypes::add<PersistentEventSystem>("PersistentEventSystem");
+  ComponentTypes::add<CurrencyLabel>("CurrencyLabel");
   ComponentTypes::add<BasePanel>("BasePanel");
   ComponentTypes::add<PopupConfirmPanel>("PopupConfirmPanel");
   ComponentTypes::add<HomePanel>("HomePanel");
