@@ -20,19 +20,11 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "support/recording_game_flow.h"
 #include "ui/ui_fixture.h"
 
 namespace qm::test {
 namespace {
-
-class RecordingFlow : public GameFlow {
- public:
-  std::vector<std::string> calls;
-  void UpdateCanvasLanguage() override { calls.push_back("UpdateCanvasLanguage"); }
-  void InitSdksAfterPrivacyConsent() override { calls.push_back("InitSdksAfterPrivacyConsent"); }
-  void BeginLoginGate() override { calls.push_back("BeginLoginGate"); }
-  void OnTapTapLoginSucceeded() override { calls.push_back("OnTapTapLoginSucceeded"); }
-};
 
 class PrivacyPanelTest : public AppUiTest {
  protected:

@@ -18,21 +18,13 @@
 #include "engine/ui/text.h"
 #include "platform/fake/fake_taptap_login_sdk.h"
 #include "ui/popup_confirm_panel.h"
+#include "support/recording_game_flow.h"
 #include "ui/ui_fixture.h"
 
 namespace qm::test {
 namespace {
 
 using platform::FakeTapTapAnswer;
-
-class RecordingFlow : public GameFlow {
- public:
-  std::vector<std::string> calls;
-  void UpdateCanvasLanguage() override { calls.push_back("UpdateCanvasLanguage"); }
-  void InitSdksAfterPrivacyConsent() override { calls.push_back("InitSdksAfterPrivacyConsent"); }
-  void BeginLoginGate() override { calls.push_back("BeginLoginGate"); }
-  void OnTapTapLoginSucceeded() override { calls.push_back("OnTapTapLoginSucceeded"); }
-};
 
 class TapTapLoginPanelTest : public AppUiTest {
  protected:

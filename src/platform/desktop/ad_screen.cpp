@@ -10,40 +10,22 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "platform/desktop/standin_widgets.h"
 
 namespace qm::platform {
 namespace {
 
-RectTransform* place(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
-  auto* box = o.addComponent<RectTransform>();
-  box->setAnchors(anchorMin, anchorMax);
-  box->setPivot(pivot);
-  box->setAnchoredPosition(position);
-  box->setSizeDelta(size);
-  return box;
-}
+using standin::place;
 
 Text* addText(GameObject& parent, const char* name, const std::string& text, float size) {
-  GameObject* o = GameObject::create(name, &parent);
-  o->addComponent<RectTransform>()->stretchToParent();
-  auto* label = o->addComponent<Text>();
-  label->setRichText(false);
-  label->setText(text);
-  label->setFontSize(size);
-  label->setColor(Color::white());
-  label->setAlignment(HAlign::Center);
-  label->setVerticalAlignment(VAlign::Middle);
-  return label;
+  return standin::addLabel(parent, name, text, size, Color::white());
 }
 
 Button* addButton(GameObject& parent, const char* name, const std::string& caption, Vec2 anchor, Vec2 position,
                   Vec2 size) {
-  GameObject* o = GameObject::create(name, &parent);
+  GameObject* o = standin::addButton(parent, name, caption, 40, Color::rgba8(20, 20, 20, 200), Color::white());
   place(*o, anchor, anchor, anchor, position, size);
-  o->addComponent<Image>()->setColor(Color::rgba8(20, 20, 20, 200));
-  auto* button = o->addComponent<Button>();
-  addText(*o, "Text", caption, 40);
-  return button;
+  return o->getComponent<Button>();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "platform/desktop/standin_widgets.h"
 #include "platform/taptap_login_sdk.h"
 
 namespace qm::platform {
@@ -17,35 +18,16 @@ namespace {
 constexpr Vec2 kCentre{0.5f, 0.5f};
 
 RectTransform* place(GameObject& o, Vec2 position, Vec2 size) {
-  auto* box = o.addComponent<RectTransform>();
-  box->setAnchors(kCentre, kCentre);
-  box->setPivot(kCentre);
-  box->setAnchoredPosition(position);
-  box->setSizeDelta(size);
-  return box;
+  return standin::place(o, kCentre, kCentre, kCentre, position, size);
 }
 
-Text* addLabel(GameObject& parent, const char* name, const std::string& text, float size, Color color) {
-  GameObject* o = GameObject::create(name, &parent);
-  o->addComponent<RectTransform>()->stretchToParent();
-  auto* label = o->addComponent<Text>();
-  label->setRichText(false);
-  label->setText(text);
-  label->setFontSize(size);
-  label->setColor(color);
-  label->setAlignment(HAlign::Center);
-  label->setVerticalAlignment(VAlign::Middle);
-  return label;
-}
+using standin::addLabel;
 
 Button* addButton(GameObject& parent, const char* name, const std::string& caption, Vec2 position, Color fill,
                   Color textColor) {
-  GameObject* o = GameObject::create(name, &parent);
+  GameObject* o = standin::addButton(parent, name, caption, 36, fill, textColor);
   place(*o, position, {250, 90});
-  o->addComponent<Image>()->setColor(fill);
-  auto* button = o->addComponent<Button>();
-  addLabel(*o, "Text", caption, 36, textColor);
-  return button;
+  return o->getComponent<Button>();
 }
 
 std::string trimmed(const std::string& s) {
