@@ -295,15 +295,7 @@ TEST_F(PrivacyPanelTest, AgreeWithoutAStartSequenceStillRecordsAndCloses) {
 
 TEST_F(PrivacyPanelTest, DrawsForReview) {
   ASSERT_NE(open(), nullptr);
-  std::string error;
-  auto renderer = makeOffscreenRenderer(1080, 1920, error);
-  ASSERT_TRUE(renderer) << error;
-  renderer->beginFrame(Color::rgba8(150, 190, 120));
-  drawUi(*renderer);
-  renderer->endFrame();
-  const auto folder = std::filesystem::path(QUILLMERE_BUILD_DIR) / "screenshots";
-  std::filesystem::create_directories(folder);
-  EXPECT_TRUE(renderer->savePng((folder / "privacy.png").string()));
+  drawForReview("privacy.png");
 }
 
 // A screen put together by hand, to show that missing parts are skipped one by one.

@@ -238,15 +238,7 @@ TEST_F(SettingsPanelTest, DrawnInEachLanguageForReview) {
     mgr().playerData.gameSound = 0.0f;
     mgr().playerData.gameMusic = 0.65f;
     ASSERT_NE(open(), nullptr);
-    std::string error;
-    auto renderer = makeOffscreenRenderer(1080, 1920, error);
-    ASSERT_TRUE(renderer) << error;
-    renderer->beginFrame(Color::rgba8(150, 190, 120));
-    drawUi(*renderer);
-    renderer->endFrame();
-    const auto folder = std::filesystem::path(QUILLMERE_BUILD_DIR) / "screenshots";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(renderer->savePng((folder / (std::string("settings-") + file + ".png")).string()));
+    drawForReview(std::string("settings-") + file + ".png");
     ui().HidePanel(SettingsPanel::kPanelName);
     runFor(0.2);
   }

@@ -178,15 +178,7 @@ TEST_F(TapTapLoginPanelTest, ASdkThatFailedToStartPointsAtTheCredentials) {
 
 TEST_F(TapTapLoginPanelTest, DrawsForReview) {
   ASSERT_NE(open(), nullptr);
-  std::string error;
-  auto renderer = makeOffscreenRenderer(1080, 1920, error);
-  ASSERT_TRUE(renderer) << error;
-  renderer->beginFrame(Color::rgba8(150, 190, 120));
-  drawUi(*renderer);
-  renderer->endFrame();
-  const auto folder = std::filesystem::path(QUILLMERE_BUILD_DIR) / "screenshots";
-  std::filesystem::create_directories(folder);
-  EXPECT_TRUE(renderer->savePng((folder / "taptap_login.png").string()));
+  drawForReview("taptap_login.png");
 }
 
 TEST(TapTapLoginPanelHints, FollowTheWordsOfTheMessage) {

@@ -2,12 +2,14 @@
 // A loaded player record, the UI test templates as the resource store, every UI component type registered
 // and the pointer routed through the UI hit test. English is the language; translation rows are added per
 // test with addTranslation.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "core/player_data_mgr.h"
 #include "engine/input.h"
+#include "engine/render/offscreen.h"
 #include "engine/render/render_assets.h"
 #include "engine/resources.h"
 #include "engine/ui/rect_transform.h"
@@ -59,6 +61,19 @@ class AppUiTest : public LoadedPlayerDataTest {
   }
 
   UIMgr& ui() { return UIMgr::GetInstance(); }
+
+  // Draws the UI offscreen and keeps the picture for review as <build>/screenshots/<file>.
+  void drawForReview(const std::string& file) {
+    std::string error;
+    auto renderer = makeOffscreenRenderer(1080, 1920, error);
+    ASSERT_TRUE(renderer) << error;
+    renderer->beginFrame(Color::rgba8(150, 190, 120));
+    drawUi(*renderer);
+    renderer->endFrame();
+    const auto folder = std::filesystem::path(QUILLMERE_BUILD_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(renderer->savePng((folder / file).string()));
+  }
 
   // A tap as a finger gives it: down and up at the centre of the object's box.
   void tap(GameObject& o) {
