@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "core/base_manager.h"
 #include "core/player_data_mgr.h"
@@ -13,6 +15,7 @@
 #include "engine/log.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
+#include "seed_save_set.h"
 
 namespace {
 
@@ -41,25 +44,11 @@ class PlayerDataBench {
   }
 
  private:
-  // A player some months in: a full backpack and shelves, 300 focus records, 60 wheel results.
+  // A player some months in, as `quillmere-save seed` writes it: a full backpack and shelves, 300 focus
+  // records, 60 wheel results, 40 to-dos.
   static void fillSaveSet() {
-    ResetManagersForTests();
-    PlayerDataMgr& m = PlayerDataMgr::GetInstance();
-    m.InitData();
-    for (int i = 0; i < kItemCount; ++i) {
-      m.mBackpack.set(i, i * 3);
-      m.mCookCompleted.set(i, i % 4);
-      m.playerData.prices[static_cast<std::size_t>(i)] = 5 + i;
-      m.playerData.amounts[static_cast<std::size_t>(i)] = 20;
-    }
-    for (int i = 0; i < 5; ++i) m.CookDatas.set(20 + i, CookData{i + 1, 30.5f * static_cast<float>(i)});
-    for (int i = 0; i < 60; ++i) m.WheelDatas.set(i, WheelData{"12/23/2026 9:05:07 AM", "Milk", 3, 2});
-    for (int i = 0; i < 300; ++i) {
-      const std::int64_t key = 202609010800 + static_cast<std::int64_t>(i) * 10000;
-      m.FocusDatas.set(key, FocusData{key, 25, "Wheat", 3, 3, 40});
-    }
-    m.SaveData();
-    ResetManagersForTests();
+    std::string error;
+    if (!tools::seedReturningPlayer(error)) throw std::runtime_error("seeding the save set failed: " + error);
   }
 
   fs::path dir_;

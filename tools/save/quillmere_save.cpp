@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/save/save_inspector.h"
+#include "engine/app_paths.h"
 #include "seed_save_set.h"
 
 namespace {
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
   }
   if (command == "seed") {
     std::string error;
-    if (!qm::tools::seedReturningPlayer(std::filesystem::absolute(folder), error)) {
+    qm::setAppPaths({std::filesystem::absolute(folder), qm::resolveAppPaths(std::nullopt, std::nullopt).assetsDir});
+    if (!qm::tools::seedReturningPlayer(error)) {
       std::cerr << "quillmere-save: seeding " << folder.string() << " failed: " << error << "\n";
       return 1;
     }

@@ -5,13 +5,11 @@
 #include "core/base_manager.h"
 #include "core/item.h"
 #include "core/player_data_mgr.h"
-#include "engine/app_paths.h"
 #include "todo/todo_data_mgr.h"
 
 namespace qm::tools {
 
-bool seedReturningPlayer(const std::filesystem::path& dataDir, std::string& error) {
-  setAppPaths({dataDir, resolveAppPaths(std::nullopt, std::nullopt).assetsDir});
+bool seedReturningPlayer(std::string& error) {
   ResetManagersForTests();
   PlayerDataMgr& m = PlayerDataMgr::GetInstance();
   m.InitData();
