@@ -9,37 +9,11 @@
 #include <optional>
 
 #include "recipe.h"
+#include "recipe_rows.h"
 #include "synth.h"
 
 namespace musicgen {
 namespace {
-
-std::vector<std::string_view> split(std::string_view line, char sep) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t at = line.find(sep, start);
-    out.push_back(line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-    if (at == std::string_view::npos) return out;
-    start = at + 1;
-  }
-}
-
-std::optional<double> number(std::string_view s) {
-  if (s.empty()) return std::nullopt;
-  std::string copy(s);
-  char* end = nullptr;
-  double v = std::strtod(copy.c_str(), &end);
-  if (end != copy.c_str() + copy.size()) return std::nullopt;
-  return v;
-}
-
-std::optional<std::uint64_t> whole(std::string_view s) {
-  std::uint64_t v{};
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
 
 const std::vector<std::string_view> kColumns{"name", "kind", "key", "gain", "seconds", "seed"};
 
@@ -78,61 +52,34 @@ EffectList parseEffects(std::string_view text, std::string_view fileName) {
   auto fail = [&](std::size_t line, const std::string& message) {
     list.errors.push_back(std::string(fileName) + ":" + std::to_string(line) + ": " + message);
   };
-  std::vector<std::size_t> order;
-  bool haveHeader = false;
-  std::size_t headerSize = 0, lineNo = 0;
   std::map<std::string, std::size_t, std::less<>> seen;
-  for (std::string_view line : split(text, '\n')) {
-    ++lineNo;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
-    auto cells = split(line, '\t');
-    if (!haveHeader) {
-      haveHeader = true;
-      headerSize = cells.size();
-      for (auto k : kColumns) {
-        auto it = std::find(cells.begin(), cells.end(), k);
-        if (it == cells.end()) fail(lineNo, "missing column \"" + std::string(k) + "\"");
-        order.push_back(static_cast<std::size_t>(it - cells.begin()));
-      }
-      for (auto c : cells)
-        if (std::find(kColumns.begin(), kColumns.end(), c) == kColumns.end())
-          fail(lineNo, "unknown column \"" + std::string(c) + "\"");
-      if (!list.errors.empty()) return list;
-      continue;
-    }
-    if (cells.size() != headerSize) {
-      fail(lineNo, std::to_string(cells.size()) + " cells, the header has " + std::to_string(headerSize));
-      continue;
-    }
-    auto cell = [&](std::size_t column) { return cells[order[column]]; };
+  readRecipeRows(text, fileName, kColumns, list.errors, [&](std::size_t line, const CellReader& cell) {
     const std::size_t before = list.errors.size();
     EffectRecipe e;
     e.name = std::string(cell(0));
-    if (e.name.empty() || e.name.find_first_of("/\\. ") != std::string::npos) fail(lineNo, "name must be one word");
+    if (e.name.empty() || e.name.find_first_of("/\\. ") != std::string::npos) fail(line, "name must be one word");
     static const std::map<std::string, EffectKind, std::less<>> kinds{
         {"tick", EffectKind::Tick}, {"coin", EffectKind::Coin}, {"arpeggio", EffectKind::Arpeggio}, {"chime", EffectKind::Chime}};
     if (auto k = kinds.find(cell(1)); k != kinds.end()) e.kind = k->second;
-    else fail(lineNo, "unknown kind \"" + std::string(cell(1)) + "\" (tick, coin, arpeggio or chime)");
+    else fail(line, "unknown kind \"" + std::string(cell(1)) + "\" (tick, coin, arpeggio or chime)");
     e.key = parseNoteName(cell(2));
-    if (e.key < 48 || e.key > 96) fail(lineNo, "key must be a note from C3 to C7, like C5 or F#5");
+    if (e.key < 48 || e.key > 96) fail(line, "key must be a note from C3 to C7, like C5 or F#5");
     auto gain = number(cell(3));
-    if (!gain || *gain <= 0 || *gain > 1) fail(lineNo, "gain must be above 0 and at most 1");
+    if (!gain || *gain <= 0 || *gain > 1) fail(line, "gain must be above 0 and at most 1");
     else e.gain = *gain;
     auto seconds = number(cell(4));
-    if (!seconds || *seconds < 0.05 || *seconds > 3) fail(lineNo, "seconds must be 0.05..3");
+    if (!seconds || *seconds < 0.05 || *seconds > 3) fail(line, "seconds must be 0.05..3");
     else e.seconds = *seconds;
-    auto seed = whole(cell(5));
-    if (!seed) fail(lineNo, "seed must be a non-negative integer");
+    auto seed = integer<std::uint64_t>(cell(5));
+    if (!seed) fail(line, "seed must be a non-negative integer");
     else e.seed = *seed;
-    if (list.errors.size() != before) continue;
-    if (auto [it, added] = seen.emplace(e.name, lineNo); !added) {
-      fail(lineNo, "duplicate effect " + e.name + " (first on line " + std::to_string(it->second) + ")");
-      continue;
+    if (list.errors.size() != before) return;
+    if (auto [it, added] = seen.emplace(e.name, line); !added) {
+      fail(line, "duplicate effect " + e.name + " (first on line " + std::to_string(it->second) + ")");
+      return;
     }
     list.effects.push_back(std::move(e));
-  }
-  if (!haveHeader) fail(lineNo, "no header line");
+  });
   return list;
 }
 

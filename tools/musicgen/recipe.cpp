@@ -1,5 +1,7 @@
 #include "recipe.h"
 
+#include "recipe_rows.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -8,34 +10,6 @@
 
 namespace musicgen {
 namespace {
-
-std::vector<std::string_view> split(std::string_view line, char sep) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t at = line.find(sep, start);
-    out.push_back(line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-    if (at == std::string_view::npos) return out;
-    start = at + 1;
-  }
-}
-
-template <class T>
-std::optional<T> integer(std::string_view s) {
-  T v{};
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
-std::optional<double> number(std::string_view s) {
-  if (s.empty()) return std::nullopt;
-  std::string copy(s);
-  char* end = nullptr;
-  double v = std::strtod(copy.c_str(), &end);
-  if (end != copy.c_str() + copy.size()) return std::nullopt;
-  return v;
-}
 
 const std::vector<std::string_view> kColumns{"folder", "name",    "bpm",     "bars",   "key",    "progression", "barsPerChord",
                                              "lead",   "density", "arp",     "texture", "shaker", "seed"};
@@ -61,105 +35,72 @@ RecipeList parseRecipes(std::string_view text, std::string_view fileName) {
   auto fail = [&](std::size_t line, const std::string& message) {
     list.errors.push_back(std::string(fileName) + ":" + std::to_string(line) + ": " + message);
   };
-  std::vector<std::size_t> order;  // column index of each kColumns entry
-  bool haveHeader = false;
-  std::size_t headerSize = 0;
-  std::size_t number_ = 0;
   std::map<std::string, std::size_t, std::less<>> seenNames;
-  for (std::string_view line : split(text, '\n')) {
-    ++number_;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
-    auto cells = split(line, '\t');
-    if (!haveHeader) {
-      haveHeader = true;
-      headerSize = cells.size();
-      for (auto c : cells) {
-        bool known = false;
-        for (auto k : kColumns) known = known || k == c;
-        if (!known) fail(number_, "unknown column \"" + std::string(c) + "\"");
-        if (std::count(cells.begin(), cells.end(), c) > 1) fail(number_, "column \"" + std::string(c) + "\" appears twice");
-      }
-      for (auto k : kColumns) {
-        std::size_t at = cells.size();
-        for (std::size_t i = 0; i < cells.size(); ++i)
-          if (cells[i] == k) at = i;
-        if (at == cells.size()) fail(number_, "missing column \"" + std::string(k) + "\"");
-        order.push_back(at);
-      }
-      if (!list.errors.empty()) return list;
-      continue;
-    }
-    if (cells.size() != headerSize) {
-      fail(number_, std::to_string(cells.size()) + " cells, the header has " + std::to_string(headerSize));
-      continue;
-    }
-    auto cell = [&](std::size_t column) { return cells[order[column]]; };
+  readRecipeRows(text, fileName, kColumns, list.errors, [&](std::size_t line, const CellReader& cell) {
     Recipe r;
     std::size_t before = list.errors.size();
     r.folder = std::string(cell(0));
-    if (r.folder != "Focus" && r.folder != "BK") fail(number_, "folder must be Focus or BK");
+    if (r.folder != "Focus" && r.folder != "BK") fail(line, "folder must be Focus or BK");
     r.name = std::string(cell(1));
-    if (r.name.empty() || r.name.find_first_of("/\\. ") != std::string::npos) fail(number_, "name must be one word");
+    if (r.name.empty() || r.name.find_first_of("/\\. ") != std::string::npos) fail(line, "name must be one word");
     auto bpm = number(cell(2));
-    if (!bpm || *bpm < 40 || *bpm > 160) fail(number_, "bpm must be 40..160");
+    if (!bpm || *bpm < 40 || *bpm > 160) fail(line, "bpm must be 40..160");
     else r.bpm = *bpm;
     auto bars = integer<int>(cell(3));
-    if (!bars || *bars < 4 || *bars % 4 != 0) fail(number_, "bars must be a positive multiple of 4");
+    if (!bars || *bars < 4 || *bars % 4 != 0) fail(line, "bars must be a positive multiple of 4");
     else r.bars = *bars;
     r.key = parseNoteName(cell(4));
-    if (r.key < 36 || r.key > 72) fail(number_, "key must be a note from C2 to C5, like F3 or Eb3");
+    if (r.key < 36 || r.key > 72) fail(line, "key must be a note from C2 to C5, like F3 or Eb3");
     for (auto degree : split(cell(5), ' ')) {
       auto d = integer<int>(degree);
       if (!d || *d < 1 || *d > 7) {
-        fail(number_, "progression must be degrees 1..7 separated by spaces");
+        fail(line, "progression must be degrees 1..7 separated by spaces");
         break;
       }
       r.progression.push_back(*d);
     }
     auto perChord = integer<int>(cell(6));
-    if (!perChord || *perChord < 1 || *perChord > 4) fail(number_, "barsPerChord must be 1..4");
+    if (!perChord || *perChord < 1 || *perChord > 4) fail(line, "barsPerChord must be 1..4");
     else r.barsPerChord = *perChord;
     static const std::map<std::string, Lead, std::less<>> leads{
         {"epiano", Lead::EPiano}, {"bell", Lead::Bell}, {"flute", Lead::Flute}, {"marimba", Lead::Marimba}, {"harp", Lead::Harp}};
     if (auto l = leads.find(cell(7)); l != leads.end()) r.lead = l->second;
-    else fail(number_, "unknown lead \"" + std::string(cell(7)) + "\"");
+    else fail(line, "unknown lead \"" + std::string(cell(7)) + "\"");
     auto density = number(cell(8));
-    if (!density || *density < 0 || *density > 1) fail(number_, "density must be 0..1");
+    if (!density || *density < 0 || *density > 1) fail(line, "density must be 0..1");
     else r.density = *density;
     auto arp = number(cell(9));
-    if (!arp || *arp < 0 || *arp > 1) fail(number_, "arp must be 0..1");
+    if (!arp || *arp < 0 || *arp > 1) fail(line, "arp must be 0..1");
     else r.arp = *arp;
     static const std::map<std::string, Texture, std::less<>> textures{
         {"none", Texture::None}, {"rain", Texture::Rain}, {"breeze", Texture::Breeze}, {"birds", Texture::Birds}};
     if (auto t = textures.find(cell(10)); t != textures.end()) r.texture = t->second;
-    else fail(number_, "unknown texture \"" + std::string(cell(10)) + "\"");
+    else fail(line, "unknown texture \"" + std::string(cell(10)) + "\"");
     auto shaker = number(cell(11));
-    if (!shaker || *shaker < 0 || *shaker > 1) fail(number_, "shaker must be 0..1");
+    if (!shaker || *shaker < 0 || *shaker > 1) fail(line, "shaker must be 0..1");
     else r.shaker = *shaker;
     auto seed = integer<std::uint64_t>(cell(12));
-    if (!seed) fail(number_, "seed must be a non-negative integer");
+    if (!seed) fail(line, "seed must be a non-negative integer");
     else r.seed = *seed;
-    if (list.errors.size() != before) continue;
+    if (list.errors.size() != before) return;
 
     if (!r.progression.empty() && r.bars % (r.barsPerChord * static_cast<int>(r.progression.size())) != 0) {
-      fail(number_, "bars must hold whole rounds of the progression, so the loop point falls on its start");
-      continue;
+      fail(line, "bars must hold whole rounds of the progression, so the loop point falls on its start");
+      return;
     }
     const double lo = r.folder == "Focus" ? 60 : 30, hi = r.folder == "Focus" ? 90 : 120;
     if (r.seconds() < lo || r.seconds() > hi) {
-      fail(number_, r.folder + " tracks last " + std::to_string(int(lo)) + ".." + std::to_string(int(hi)) +
+      fail(line, r.folder + " tracks last " + std::to_string(int(lo)) + ".." + std::to_string(int(hi)) +
                         " s; this one " + std::to_string(r.seconds()) + " s");
-      continue;
+      return;
     }
     std::string id = r.folder + "/" + r.name;
-    if (auto [it, added] = seenNames.emplace(id, number_); !added) {
-      fail(number_, "duplicate track " + id + " (first on line " + std::to_string(it->second) + ")");
-      continue;
+    if (auto [it, added] = seenNames.emplace(id, line); !added) {
+      fail(line, "duplicate track " + id + " (first on line " + std::to_string(it->second) + ")");
+      return;
     }
     list.recipes.push_back(std::move(r));
-  }
-  if (!haveHeader) fail(number_, "no header line");
+  });
   return list;
 }
 
