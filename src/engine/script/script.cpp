@@ -87,6 +87,14 @@ std::vector<ScriptControl*> controlsOf(GameObject& o) {
   return out;
 }
 
+// Active, and every control on it reports itself visible.
+bool shownAndVisible(GameObject* o) {
+  if (!o) return false;
+  for (ScriptControl* c : controlsOf(*o))
+    if (!c->scriptVisible()) return false;
+  return true;
+}
+
 bool expectArgs(const std::vector<std::string>& w, size_t min, size_t max, const std::string& usage,
                 std::string& error) {
   if (w.size() - 1 < min || w.size() - 1 > max) {
@@ -305,12 +313,7 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& error) {
       return error = "await: not a number of seconds: " + arg(3), false;
     const bool forLog = arg(1) == "log";
     auto reached = [&] {
-      if (forLog) return scriptLog() && scriptLog()->contains(arg(2));
-      GameObject* o = GameObject::find(arg(2));
-      if (!o) return false;
-      for (ScriptControl* c : controlsOf(*o))
-        if (!c->scriptVisible()) return false;
-      return true;
+      return forLog ? scriptLog() && scriptLog()->contains(arg(2)) : shownAndVisible(GameObject::find(arg(2)));
     };
     // Virtual time moves one frame at a time while the other thread works in real time.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
@@ -339,15 +342,9 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& error) {
       return error = "expected an object named \"" + name + "\"", false;
     }
     GameObject* o = GameObject::find(name);
-    auto visible = [&] {
-      if (!o) return false;
-      for (ScriptControl* c : controlsOf(*o))
-        if (!c->scriptVisible()) return false;
-      return true;
-    };
     if (what == "visible" || what == "hidden") {
       if (!expectArgs(w, 2, 2, "expect " + what + " NAME", error)) return false;
-      bool shown = visible();
+      bool shown = shownAndVisible(o);
       if (shown == (what == "visible")) return true;
       return error = "expected \"" + name + "\" to be " + what + ", it is " + (shown ? "visible" : o ? "invisible" : "missing or inactive"), false;
     }
