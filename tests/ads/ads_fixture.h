@@ -37,6 +37,27 @@ class StartOnlyBridge : public IVelmoraPlatformBridge {
   void RequestPermissionIfNeeded() override {}
 };
 
+// Holds the start callbacks until the test answers; counts starts and permission requests.
+class HeldStartBridge : public StartOnlyBridge {
+ public:
+  int initCalls = 0;
+  int permissionCalls = 0;
+  std::string version = "4.2.0";
+  std::optional<VelmoraPlatformInitOptions> lastOptions;
+  VelmoraInitSuccessCallback success;
+  VelmoraInitFailureCallback failure;
+
+  void Initialize(const std::optional<VelmoraPlatformInitOptions>& options, VelmoraInitSuccessCallback s,
+                  VelmoraInitFailureCallback f) override {
+    ++initCalls;
+    lastOptions = options;
+    success = std::move(s);
+    failure = std::move(f);
+  }
+  void RequestPermissionIfNeeded() override { ++permissionCalls; }
+  std::string GetSdkVersion() override { return version; }
+};
+
 class AdsTest : public qm::test::EngineTest {
  protected:
   void SetUp() override {

@@ -35,16 +35,6 @@
 namespace qm::test {
 namespace {
 
-class CountingAdBridge : public ads::test::StartOnlyBridge {
- public:
-  int initCalls = 0;
-  void Initialize(const std::optional<ads::VelmoraPlatformInitOptions>&, ads::VelmoraInitSuccessCallback,
-                  ads::VelmoraInitFailureCallback) override {
-    ++initCalls;
-  }
-  std::string GetSdkVersion() override { return "test"; }
-};
-
 class GameMgrTest : public PlayerDataTest {
  protected:
   void SetUp() override {
@@ -61,7 +51,7 @@ class GameMgrTest : public PlayerDataTest {
     installUiInput();
     resetServices();
     ads::VelmoraAdSdk::CaptureMainThreadContext();
-    adBridge = std::make_shared<CountingAdBridge>();
+    adBridge = std::make_shared<ads::test::HeldStartBridge>();
     ads::VelmoraPlatformBridgeFactory::OverrideForTesting(adBridge);
     sdk = platform::FakeTapTapLoginSdk::install(*fake);
   }
@@ -97,7 +87,7 @@ class GameMgrTest : public PlayerDataTest {
     b->scriptClick();
   }
 
-  std::shared_ptr<CountingAdBridge> adBridge;
+  std::shared_ptr<ads::test::HeldStartBridge> adBridge;
   std::shared_ptr<platform::FakeTapTapLoginSdk> sdk;
   std::map<std::string, bool> seen;
 };

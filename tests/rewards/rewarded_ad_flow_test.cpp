@@ -25,24 +25,16 @@ namespace {
 using namespace qm::ads;
 
 // Holds the start and every load until the test answers them; records what the flow asked of the SDK.
-class HeldAdBridge : public ads::test::StartOnlyBridge {
+class HeldAdBridge : public ads::test::HeldStartBridge {
  public:
   struct Load {
     VelmoraAdRequest request;
     VelmoraLoadSuccessCallback success;
     VelmoraErrorCallback failure;
   };
-  int initCalls = 0;
-  int permissionCalls = 0;
-  VelmoraInitSuccessCallback initSuccess;
   std::vector<Load> loads;
   std::vector<std::string>* journal = nullptr;  // shared with the test's grants, to see the order
 
-  void Initialize(const std::optional<VelmoraPlatformInitOptions>&, VelmoraInitSuccessCallback s,
-                  VelmoraInitFailureCallback) override {
-    ++initCalls;
-    initSuccess = std::move(s);
-  }
   void LoadRewardVideoAd(const std::optional<VelmoraAdRequest>& request, VelmoraLoadSuccessCallback s,
                          VelmoraErrorCallback f) override {
     if (journal) journal->push_back("load");
@@ -55,9 +47,8 @@ class HeldAdBridge : public ads::test::StartOnlyBridge {
   void DestroyAd(const VelmoraPlatformAdHandle& h) override {
     if (journal) journal->push_back("destroy " + h.DebugId());
   }
-  std::string GetSdkVersion() override { return "4.2.0"; }
   void RequestPermissionIfNeeded() override {
-    ++permissionCalls;
+    HeldStartBridge::RequestPermissionIfNeeded();
     if (journal) journal->push_back("permission");
   }
 };
@@ -112,7 +103,7 @@ class RewardedAdFlowTest : public ads::test::AdsTest {
   }
 
   void startSdk() {
-    auto success = bridge->initSuccess;
+    auto success = bridge->success;
     ASSERT_TRUE(success);
     onSdkThread([success] { success(VelmoraInitResult::Ok("ok")); });
     frames(1);
