@@ -15,7 +15,6 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/render/font.h"
-#include "core/res_mgr.h"
 #include "focus/focus_data_mgr.h"
 #include "focus/music_mgr.h"
 #include "todo/todo_data_mgr.h"
@@ -25,19 +24,6 @@
 #include "ui/ui_mgr.h"
 
 namespace qm {
-
-namespace {
-// The current language's font, or none when it cannot be loaded.
-std::shared_ptr<Font> currentLanguageFont() {
-  const std::string path = PlayerDataMgr::GetInstance().GetFontAdress();
-  try {
-    return ResMgr::GetInstance().Load<Font>(path);
-  } catch (const std::exception& e) {
-    log::warning("[GameMgr] font " + path + " failed to load: " + e.what());
-    return nullptr;
-  }
-}
-}  // namespace
 
 void GameMgr::awake() {
   SingletonMono<GameMgr>::awake();
@@ -165,7 +151,7 @@ void GameMgr::ContinueToHomeAfterLogin() {
 void GameMgr::UpdateCanvasLanguage() {
   log::info("UpdateCanvasLanguage");
   PlayerDataMgr& data = PlayerDataMgr::GetInstance();
-  std::shared_ptr<Font> font = currentLanguageFont();
+  std::shared_ptr<Font> font = data.GetCurrentLanguageFont();
   for (auto it = originalAndShow.begin(); it != originalAndShow.end();) {
     Text* text = it->second.text.get();
     if (!text) {
@@ -182,7 +168,8 @@ void GameMgr::UpdateCanvasLanguage() {
 }
 
 void GameMgr::ApplyCurrentLanguageFontToAllTmp() {
-  std::shared_ptr<Font> font = currentLanguageFont();
+  // The player-data manager holds the current language's font once it is loaded.
+  std::shared_ptr<Font> font = PlayerDataMgr::GetInstance().GetCurrentLanguageFont();
   if (!font) return;
   for (Text* text : GameObject::findComponents<Text>(true)) text->setFont(font);
 }
