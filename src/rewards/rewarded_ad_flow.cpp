@@ -1,7 +1,6 @@
 #include "rewards/rewarded_ad_flow.h"
 
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 #include "ads/velmora_ad.h"
