@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-comic-neue fonts-dejavu-core
   xvfb xauth
-  mono-devel
+  mono-devel faketime
   clang clang-14 libclang-rt-14-dev
   tzdata xdg-utils
 )

@@ -1,12 +1,13 @@
 # The .NET vectors under tests/fixtures/dotnet are what Mono prints today: recompiles the oracle
 # programs of tools/dotnet-oracle, runs them on their case files and compares. Skips (passing, with a
-# message) where Mono is not installed; tools/setup.sh installs it, so in CI it runs.
+# message) where Mono or faketime is not installed; tools/setup.sh installs both, so in CI it runs.
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake.inc)
 find_program(MCS mcs)
 find_program(MONO mono)
 find_program(SH sh)
-if(NOT MCS OR NOT MONO OR NOT SH)
-  message(STATUS "dotnet_oracle: skipped, Mono (mcs and mono) is not installed")
+find_program(FAKETIME faketime)
+if(NOT MCS OR NOT MONO OR NOT SH OR NOT FAKETIME)
+  message(STATUS "dotnet_oracle: skipped, Mono (mcs and mono) or faketime is not installed")
   return()
 endif()
 
