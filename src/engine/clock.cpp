@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 namespace qm {
 namespace {
@@ -191,14 +192,22 @@ void VirtualClock::setZone(TimeZone z) {
 }
 
 namespace {
+std::function<std::shared_ptr<Clock>()>& defaultClockMaker() {
+  static std::function<std::shared_ptr<Clock>()> make = [] { return std::make_shared<SystemClock>(); };
+  return make;
+}
 std::shared_ptr<Clock>& clockSlot() {
-  static std::shared_ptr<Clock> c = std::make_shared<SystemClock>();
+  static std::shared_ptr<Clock> c = defaultClockMaker()();
   return c;
 }
 }  // namespace
 
 Clock& clock() { return *clockSlot(); }
 std::shared_ptr<Clock> sharedClock() { return clockSlot(); }
-void setClock(std::shared_ptr<Clock> c) { clockSlot() = c ? std::move(c) : std::make_shared<SystemClock>(); }
+void setClock(std::shared_ptr<Clock> c) { clockSlot() = c ? std::move(c) : defaultClockMaker()(); }
+void setDefaultClock(std::function<std::shared_ptr<Clock>()> make) {
+  defaultClockMaker() = std::move(make);
+  setClock(nullptr);
+}
 
 }  // namespace qm

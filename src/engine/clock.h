@@ -2,6 +2,7 @@
 // One clock behind real time and wall-clock time, so tests can move both at will.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -91,7 +92,11 @@ class VirtualClock final : public Clock {
 
 // The clock the engine and the app read. Defaults to the system clock.
 Clock& clock();
+// Null returns to the default clock: a new one from the maker below.
 void setClock(std::shared_ptr<Clock> c);
+// Chooses what the default clock is (the system clock unless a host says otherwise: the test binary runs every
+// test on a virtual clock, so none reads the real date), and makes a new one current.
+void setDefaultClock(std::function<std::shared_ptr<Clock>()> make);
 std::shared_ptr<Clock> sharedClock();
 
 }  // namespace qm

@@ -13,7 +13,7 @@ namespace qm {
 RunSession::RunSession(const RunnerConfig& config, bool virtualTime) : config_(config) {
   if (virtualTime) {
     clock_ = std::make_shared<VirtualClock>(
-        time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now()), TimeZone::system());
+        qm::clock().utcNow(), qm::clock().zone());  // starts where the clock in use stands
     setClock(clock_);
   } else {
     setClock(nullptr);  // the system clock

@@ -1,0 +1,22 @@
+// The test binary's entry: every test starts on a fresh virtual clock at its default start, so no test reads
+// the real date or time unless it builds a system clock itself.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/clock.h"
+
+namespace {
+
+class FreshVirtualClock : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { qm::setClock(nullptr); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  qm::setDefaultClock([] { return std::make_shared<qm::VirtualClock>(); });
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshVirtualClock);
+  return RUN_ALL_TESTS();
+}
