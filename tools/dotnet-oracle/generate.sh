@@ -13,6 +13,8 @@ export LANG=C LC_ALL=C TZ=UTC
 # starts (a Monday), so the vectors do not depend on the day they are made.
 today="2026-01-05 09:00:00"
 command -v faketime >/dev/null || { echo "faketime is needed (Debian package faketime)" >&2; exit 1; }
+# Under an outer faketime (the tests run at another date) this one would count from the faked day.
+unset LD_PRELOAD FAKETIME FAKETIME_DONT_FAKE_MONOTONIC
 for pair in DateOracle:dates CultureOracle:cultures NumberOracle:numbers CompositeOracle:composite; do
   program=${pair%%:*}
   cases=${pair#*:}

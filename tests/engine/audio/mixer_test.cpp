@@ -206,6 +206,8 @@ TEST_F(MixerTest, MixingOnAnotherThreadWhileVoicesChange) {
       std::this_thread::sleep_for(std::chrono::microseconds(50));  // a device pulls now and then
     }
   });
+  // The changes start once the device mixes: on a busy machine the thread may otherwise start only after them.
+  while (pulls.load() == 0) std::this_thread::yield();
   std::vector<VoiceId> kept;
   for (int i = 0; i < 500; ++i) {
     const VoiceId v = playing(constantClip(0.1f, 64), 1, i % 2 == 0);
