@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -51,7 +52,7 @@ bool writeAll(int fd, std::string_view bytes, int& err) {
 
 }  // namespace
 
-Status writeFileAtomic(const std::filesystem::path& requested, std::string_view bytes) {
+Status writeFileAtomic(const std::filesystem::path& requested, std::string_view bytes, FileAccess access) {
   if (requested.empty() || !requested.has_filename()) {
     return Status::failure("cannot write '" + requested.string() + "': not a file path");
   }
@@ -59,15 +60,24 @@ Status writeFileAtomic(const std::filesystem::path& requested, std::string_view 
   const std::filesystem::path folder = target.parent_path();
 
   std::error_code ec;
+  std::vector<std::filesystem::path> missingFolders;
+  for (auto p = folder; !p.empty() && !std::filesystem::exists(p, ec); p = p.parent_path()) {
+    missingFolders.push_back(p);
+    if (p == p.parent_path()) break;
+  }
   std::filesystem::create_directories(folder, ec);
   if (ec) return Status::failure("cannot create folder '" + folder.string() + "': " + ec.message());
+  if (access == FileAccess::Shared) {
+    for (const auto& created : missingFolders)
+      if (::chmod(created.c_str(), 0755) != 0) return fail("cannot set permissions of", created, errno);
+  }
 
-  // Keep the permissions of the file being replaced; new files are private to the user.
-  mode_t mode = 0600;
+  // Private: keep the permissions of the file being replaced; new files are the user's alone.
+  mode_t mode = access == FileAccess::Shared ? 0644 : 0600;
   struct stat st{};
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return fail("cannot replace", target, EISDIR);
-    mode = st.st_mode & 07777;
+    if (access == FileAccess::Private) mode = st.st_mode & 07777;
   }
 
   const std::filesystem::path temp = tempPathFor(target);

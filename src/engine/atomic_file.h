@@ -10,10 +10,20 @@
 
 namespace qm {
 
+// Who may read a written file.
+enum class FileAccess {
+  // The user's state: a new file is the user's alone (0600); a replaced file keeps its permissions.
+  Private,
+  // Data every user of the machine reads (the staged assets): the file ends 0644 and the folders created
+  // for it 0755, whatever the umask.
+  Shared,
+};
+
 // Writes `bytes` to a temporary file beside `path`, syncs it, renames it over `path` and syncs the folder.
 // Missing parent folders are created. On failure the temporary file is removed, the old file keeps its
 // content, and the status says what went wrong (with the system's error text).
-[[nodiscard]] Status writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+[[nodiscard]] Status writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                                     FileAccess access = FileAccess::Private);
 
 // Removes the temporary files that writers killed mid-write left in `folder` (".<name>.tmp-<pid>-<n>" of a
 // process that no longer runs). Returns how many it removed.
@@ -21,5 +31,6 @@ int removeLeftoverTempFiles(const std::filesystem::path& folder);
 
 // The whole file as bytes; none when it is missing or cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
+
 
 }  // namespace qm
