@@ -119,6 +119,49 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
   return std::move(out).str();
 }
 
+BoundedRead readFileBounded(const std::filesystem::path& file, std::uintmax_t maxBytes, std::string& bytes,
+                            std::string& error) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return BoundedRead::Missing;
+    error = "cannot open '" + file.string() + "': " + std::strerror(errno);
+    return BoundedRead::ReadError;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    error = "cannot read '" + file.string() + "': " + std::strerror(errno);
+    ::close(fd);
+    return BoundedRead::ReadError;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = "cannot read '" + file.string() + "': " + (S_ISDIR(st.st_mode) ? "it is a folder" : "not a regular file");
+    ::close(fd);
+    return BoundedRead::ReadError;
+  }
+  auto tooLarge = [&] {
+    ::close(fd);
+    return BoundedRead::TooLarge;
+  };
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
+  bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = "cannot read '" + file.string() + "': " + std::strerror(errno);
+      ::close(fd);
+      return BoundedRead::ReadError;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > maxBytes) return tooLarge();  // it grew while being read
+  }
+  ::close(fd);
+  return BoundedRead::Ok;
+}
+
 int removeLeftoverTempFiles(const std::filesystem::path& folder) {
   int removed = 0;
   std::error_code ec;

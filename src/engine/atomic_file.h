@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file writes that either fully replace the old content or leave it untouched, even across a crash
 // or a full disk; every file holding user state goes through here.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,5 +33,11 @@ int removeLeftoverTempFiles(const std::filesystem::path& folder);
 // The whole file as bytes; none when it is missing or cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
+// The whole regular file into `bytes`, refused unread (or as soon as it grows past the limit) when it holds
+// more than `maxBytes`. For ReadError, `error` says what went wrong, naming the file and the system's
+// error text; for TooLarge the caller words the refusal.
+enum class BoundedRead { Missing, Ok, ReadError, TooLarge };
+BoundedRead readFileBounded(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& bytes,
+                            std::string& error);
 
 }  // namespace qm
