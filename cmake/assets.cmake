@@ -14,11 +14,28 @@ if(CMAKE_SCRIPT_MODE_FILE)
   cmake_policy(VERSION 3.25)
   file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE "${SOURCE}" "${SOURCE}/*")
   list(FILTER sources EXCLUDE REGEX "^tables/")
+  # Every user of the machine reads the staged folder: whatever the umask or the modes of the checkout,
+  # the copies end 0644 and their folders 0755.
+  set(staged_dirs)
+  set(dir "${STAGED}")
+  while(NOT EXISTS "${dir}")  # the folders this run creates above the staged one
+    list(APPEND staged_dirs "${dir}")
+    get_filename_component(dir "${dir}" DIRECTORY)
+  endwhile()
+  file(MAKE_DIRECTORY "${STAGED}")
+  list(APPEND staged_dirs "${STAGED}")
   foreach(f IN LISTS sources)
-    get_filename_component(dir "${STAGED}/${f}" DIRECTORY)
-    file(MAKE_DIRECTORY "${dir}")
+    get_filename_component(dir "${f}" DIRECTORY)
+    file(MAKE_DIRECTORY "${STAGED}/${dir}")
     file(COPY_FILE "${SOURCE}/${f}" "${STAGED}/${f}" ONLY_IF_DIFFERENT)
+    file(CHMOD "${STAGED}/${f}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    while(dir AND NOT "${STAGED}/${dir}" IN_LIST staged_dirs)
+      list(APPEND staged_dirs "${STAGED}/${dir}")
+      get_filename_component(dir "${dir}" DIRECTORY)
+    endwhile()
   endforeach()
+  file(CHMOD ${staged_dirs} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+       WORLD_READ WORLD_EXECUTE)
   # Copies whose source is gone; generated files are never in the list, so they stay.
   if(EXISTS "${MANIFEST}")
     file(STRINGS "${MANIFEST}" previous)
@@ -99,5 +116,6 @@ if(TARGET quillmere_tests)
   add_dependencies(quillmere_tests quillmere_assets)
   target_compile_definitions(quillmere_tests PRIVATE
     QUILLMERE_STAGED_ASSETS="${QUILLMERE_STAGED_ASSETS}"
-    QUILLMERE_TABLEGEN="$<TARGET_FILE:quillmere_tablegen>")
+    QUILLMERE_TABLEGEN="$<TARGET_FILE:quillmere_tablegen>"
+    QUILLMERE_CMAKE="${CMAKE_COMMAND}")
 endif()

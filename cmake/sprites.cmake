@@ -42,5 +42,6 @@ if(TARGET quillmere_tests)
   target_compile_definitions(quillmere_tests PRIVATE
     QUILLMERE_SPRITEGEN_TESTS
     QUILLMERE_SPRITE_SETS="${CMAKE_SOURCE_DIR}/tools/spritegen/sprites"
-    QUILLMERE_SPRITE_FOLDER="${QUILLMERE_STAGED_ASSETS}")
+    QUILLMERE_SPRITE_FOLDER="${QUILLMERE_STAGED_ASSETS}"
+    QUILLMERE_SPRITEGEN="$<TARGET_FILE:quillmere_spritegen>")
 endif()

@@ -3,9 +3,11 @@
 // change, the privacy screen after consent, the login screen after a login. The sequence itself lives with
 // the app (it joins every subsystem); it registers here while its scene object exists, so screens reach it
 // without depending on the app layer. Main thread only.
+#include "core/current_instance.h"
+
 namespace qm {
 
-class GameFlow {
+class GameFlow : public CurrentInstance<GameFlow> {
  public:
   virtual ~GameFlow() = default;
   // Re-translates every registered scene text into the current language.
@@ -16,13 +18,6 @@ class GameFlow {
   virtual void BeginLoginGate() = 0;
   // Hides the login screen and continues to the home screen.
   virtual void OnTapTapLoginSucceeded() = 0;
-
-  // The running sequence, or none (before start-up, in tests of a single screen).
-  static GameFlow* Current() { return current_; }
-  static void SetCurrent(GameFlow* flow) { current_ = flow; }
-
- private:
-  static inline GameFlow* current_ = nullptr;
 };
 
 }  // namespace qm

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -51,7 +52,7 @@ bool writeAll(int fd, std::string_view bytes, int& err) {
 
 }  // namespace
 
-Status writeFileAtomic(const std::filesystem::path& requested, std::string_view bytes) {
+Status writeFileAtomic(const std::filesystem::path& requested, std::string_view bytes, FileAccess access) {
   if (requested.empty() || !requested.has_filename()) {
     return Status::failure("cannot write '" + requested.string() + "': not a file path");
   }
@@ -59,15 +60,24 @@ Status writeFileAtomic(const std::filesystem::path& requested, std::string_view 
   const std::filesystem::path folder = target.parent_path();
 
   std::error_code ec;
+  std::vector<std::filesystem::path> missingFolders;
+  for (auto p = folder; !p.empty() && !std::filesystem::exists(p, ec); p = p.parent_path()) {
+    missingFolders.push_back(p);
+    if (p == p.parent_path()) break;
+  }
   std::filesystem::create_directories(folder, ec);
   if (ec) return Status::failure("cannot create folder '" + folder.string() + "': " + ec.message());
+  if (access == FileAccess::Shared) {
+    for (const auto& created : missingFolders)
+      if (::chmod(created.c_str(), 0755) != 0) return fail("cannot set permissions of", created, errno);
+  }
 
-  // Keep the permissions of the file being replaced; new files are private to the user.
-  mode_t mode = 0600;
+  // Private: keep the permissions of the file being replaced; new files are the user's alone.
+  mode_t mode = access == FileAccess::Shared ? 0644 : 0600;
   struct stat st{};
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return fail("cannot replace", target, EISDIR);
-    mode = st.st_mode & 07777;
+    if (access == FileAccess::Private) mode = st.st_mode & 07777;
   }
 
   const std::filesystem::path temp = tempPathFor(target);
@@ -107,6 +117,49 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
   out << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return std::move(out).str();
+}
+
+BoundedRead readFileBounded(const std::filesystem::path& file, std::uintmax_t maxBytes, std::string& bytes,
+                            std::string& error) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return BoundedRead::Missing;
+    error = "cannot open '" + file.string() + "': " + std::strerror(errno);
+    return BoundedRead::ReadError;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    error = "cannot read '" + file.string() + "': " + std::strerror(errno);
+    ::close(fd);
+    return BoundedRead::ReadError;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = "cannot read '" + file.string() + "': " + (S_ISDIR(st.st_mode) ? "it is a folder" : "not a regular file");
+    ::close(fd);
+    return BoundedRead::ReadError;
+  }
+  auto tooLarge = [&] {
+    ::close(fd);
+    return BoundedRead::TooLarge;
+  };
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
+  bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = "cannot read '" + file.string() + "': " + std::strerror(errno);
+      ::close(fd);
+      return BoundedRead::ReadError;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > maxBytes) return tooLarge();  // it grew while being read
+  }
+  ::close(fd);
+  return BoundedRead::Ok;
 }
 
 int removeLeftoverTempFiles(const std::filesystem::path& folder) {

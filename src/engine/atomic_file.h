@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file writes that either fully replace the old content or leave it untouched, even across a crash
 // or a full disk; every file holding user state goes through here.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,10 +11,20 @@
 
 namespace qm {
 
+// Who may read a written file.
+enum class FileAccess {
+  // The user's state: a new file is the user's alone (0600); a replaced file keeps its permissions.
+  Private,
+  // Data every user of the machine reads (the staged assets): the file ends 0644 and the folders created
+  // for it 0755, whatever the umask.
+  Shared,
+};
+
 // Writes `bytes` to a temporary file beside `path`, syncs it, renames it over `path` and syncs the folder.
 // Missing parent folders are created. On failure the temporary file is removed, the old file keeps its
 // content, and the status says what went wrong (with the system's error text).
-[[nodiscard]] Status writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+[[nodiscard]] Status writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                                     FileAccess access = FileAccess::Private);
 
 // Removes the temporary files that writers killed mid-write left in `folder` (".<name>.tmp-<pid>-<n>" of a
 // process that no longer runs). Returns how many it removed.
@@ -21,5 +32,12 @@ int removeLeftoverTempFiles(const std::filesystem::path& folder);
 
 // The whole file as bytes; none when it is missing or cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
+
+// The whole regular file into `bytes`, refused unread (or as soon as it grows past the limit) when it holds
+// more than `maxBytes`. For ReadError, `error` says what went wrong, naming the file and the system's
+// error text; for TooLarge the caller words the refusal.
+enum class BoundedRead { Missing, Ok, ReadError, TooLarge };
+BoundedRead readFileBounded(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& bytes,
+                            std::string& error);
 
 }  // namespace qm

@@ -34,7 +34,7 @@ bool readAll(const std::filesystem::path& path, std::string& out) {
 }
 
 bool writeReplacing(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
-  qm::Status s = qm::writeFileAtomic(path, bytes);
+  qm::Status s = qm::writeFileAtomic(path, bytes, qm::FileAccess::Shared);
   if (!s.ok()) error = s.message();
   return s.ok();
 }

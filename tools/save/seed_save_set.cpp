@@ -3,14 +3,27 @@
 #include <cstdint>
 
 #include "core/base_manager.h"
+#include "core/dotnet/culture_info.h"
+#include "core/dotnet/date_format.h"
+#include "core/dotnet/date_time.h"
 #include "core/item.h"
 #include "core/player_data_mgr.h"
 #include "todo/todo_data_mgr.h"
 
 namespace qm::tools {
+namespace {
 
-bool seedReturningPlayer(std::string& error) {
+// A focus record's key: the local minute as the twelve digits yyyyMMddHHmm.
+std::int64_t focusKey(const dotnet::DateTime& t) {
+  return ((((std::int64_t{t.Year()} * 100 + t.Month()) * 100 + t.Day()) * 100 + t.Hour()) * 100) + t.Minute();
+}
+
+}  // namespace
+
+bool seedReturningPlayer(std::string& error, const SeedOptions& options) {
   ResetManagersForTests();
+  if (options.culture) dotnet::CultureInfo::SetCurrentCulture(*options.culture);
+  const dotnet::DateTime today = dotnet::DateTime::Now().Date();
   PlayerDataMgr& m = PlayerDataMgr::GetInstance();
   m.InitData();
   m.playerData.privacyPolicyAccepted = true;
@@ -25,10 +38,18 @@ bool seedReturningPlayer(std::string& error) {
     m.playerData.amounts[static_cast<std::size_t>(i)] = 20;
   }
   for (int i = 0; i < 5; ++i) m.CookDatas.set(20 + i, CookData{i + 1, 30.5f * static_cast<float>(i)});
-  for (int i = 0; i < 60; ++i) m.WheelDatas.set(i, WheelData{"12/23/2026 9:05:07 AM", "Milk", 3, 2});
-  for (int i = 0; i < 300; ++i) {
-    const std::int64_t key = 202609010800 + static_cast<std::int64_t>(i) * 10000;
-    m.FocusDatas.set(key, FocusData{key, 25, "Wheat", 3, 3, 40});
+  // Oldest first, as the history is kept: key k is the evening 60 - k days before today.
+  for (int i = 0; i < 60; ++i) {
+    const dotnet::DateTime evening = today.AddDays(i - 60).AddMinutes(21 * 60 + 30);
+    m.WheelDatas.set(i, WheelData{dotnet::ToString(evening), "Milk", 3, 2});
+  }
+  // Three periods a day on each of the hundred days before today.
+  constexpr int kFinishMinutes[] = {8 * 60 + 25, 14 * 60 + 5, 19 * 60 + 50};
+  for (int day = 1; day <= 100; ++day) {
+    for (int minutes : kFinishMinutes) {
+      const std::int64_t key = focusKey(today.AddDays(-day).AddMinutes(minutes));
+      m.FocusDatas.set(key, FocusData{key, 25, "Wheat", 3, 3, 40});
+    }
   }
   if (Status saved = m.SaveData(); !saved) return error = saved.message(), false;
 

@@ -63,13 +63,13 @@ int main(int argc, char** argv) {
       const std::filesystem::path png = outDir / (s.name + ".png");
       std::filesystem::path side = png;
       side += ".json";
-      std::error_code ec;
-      std::filesystem::create_directories(png.parent_path(), ec);
       std::vector<std::string> done, failed;
-      if (qm::Status st = qm::writePngFile(png, spritegen::render(s)); st.ok()) done.push_back(s.name + ".png");
+      if (qm::Status st = qm::writePngFile(png, spritegen::render(s), qm::FileAccess::Shared); st.ok())
+        done.push_back(s.name + ".png");
       else failed.push_back(st.message());
       if (!s.border.empty()) {
-        if (qm::Status st = qm::writeFileAtomic(side, sideFile(s.border)); st.ok()) done.push_back(s.name + ".png.json");
+        if (qm::Status st = qm::writeFileAtomic(side, sideFile(s.border), qm::FileAccess::Shared); st.ok())
+          done.push_back(s.name + ".png.json");
         else failed.push_back(st.message());
       }
       std::lock_guard<std::mutex> guard(lock);

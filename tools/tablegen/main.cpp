@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     std::cerr << source.string() << ": " << result.errors.size() << " error(s), no table written\n";
     return 1;
   }
-  if (qm::Status written = qm::writeFileAtomic(output, result.bytes); !written.ok()) {
+  if (qm::Status written = qm::writeFileAtomic(output, result.bytes, qm::FileAccess::Shared); !written.ok()) {
     std::cerr << output.string() << ": " << written.message() << '\n';
     return 1;
   }

@@ -70,7 +70,7 @@ std::optional<RgbaImage> readImageFile(const std::filesystem::path& file, std::s
   return image;
 }
 
-Status writePngFile(const std::filesystem::path& file, const RgbaImage& image) {
+Status writePngFile(const std::filesystem::path& file, const RgbaImage& image, FileAccess access) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
     return Status::failure("cannot write '" + file.string() + "': the image has no pixels or a wrong size");
@@ -93,7 +93,7 @@ Status writePngFile(const std::filesystem::path& file, const RgbaImage& image) {
   int rc = IMG_SavePNG_RW(surface.get(), rw, 0);
   SDL_FreeRW(rw);
   if (rc != 0) return Status::failure("cannot encode '" + file.string() + "': " + IMG_GetError());
-  return writeFileAtomic(file, bytes);
+  return writeFileAtomic(file, bytes, access);
 }
 
 }  // namespace qm

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/atomic_file.h"
 #include "engine/status.h"
 
 namespace qm {
@@ -22,6 +23,7 @@ struct RgbaImage {
 std::optional<RgbaImage> readImageFile(const std::filesystem::path& file, std::string& error);
 
 // Encodes `image` as PNG and replaces `file` atomically, so an interrupted write never leaves half a file.
-[[nodiscard]] Status writePngFile(const std::filesystem::path& file, const RgbaImage& image);
+[[nodiscard]] Status writePngFile(const std::filesystem::path& file, const RgbaImage& image,
+                                  FileAccess access = FileAccess::Private);
 
 }  // namespace qm

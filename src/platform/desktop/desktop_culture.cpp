@@ -22,9 +22,13 @@ std::string cultureFrom(const DesktopSettings& settings, std::initializer_list<c
 
 }  // namespace
 
+std::string desktopCultureName(const DesktopSettings& settings) {
+  return cultureFrom(settings, {"LC_ALL", "LC_TIME", "LANG"});
+}
+
 std::string DesktopPlatform::cultureName() {
   std::lock_guard lock(state_->mutex);
-  return cultureFrom(state_->settings, {"LC_ALL", "LC_TIME", "LANG"});
+  return desktopCultureName(state_->settings);
 }
 
 std::string DesktopPlatform::uiCultureName() {

@@ -30,6 +30,10 @@ struct DesktopSettings {
   ProcessSpawner spawn;
 };
 
+// The culture of a desktop session with these locale variables, as DesktopPlatform::cultureName reads it
+// (`settings.getenv` must be set).
+std::string desktopCultureName(const DesktopSettings& settings);
+
 struct DesktopState;
 class DesktopLog;
 

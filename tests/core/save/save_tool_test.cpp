@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "core/dotnet/date_time.h"
 #include "core/player_data.h"
 #include "core/records.h"
 #include "core/save/nrbf/dotnet_dictionary.h"
@@ -102,9 +103,38 @@ TEST_F(SaveTool, CheckNamesWhatIsDamagedAndExitsOne) {
   EXPECT_TRUE(nlohmann::json::parse(dump.out)["Data"]["TodoDatas"].contains("damaged"));
 }
 
+// The benchmarks and manual trials load this set: it must be what the app itself would have written.
+TEST_F(SaveTool, SeedWritesRealDatesInTheChosenCultureIntoANewFolder) {
+  const fs::path fresh = dir / "new/data";
+  ToolRun seed = tool("seed " + fresh.string() + " --now 2026-03-02T20:00 --culture en-GB");
+  ASSERT_EQ(seed.code, 0) << seed.out;
+  ToolRun dump = tool("dump " + fresh.string());
+  ASSERT_EQ(dump.code, 0) << dump.out;
+  const auto doc = nlohmann::json::parse(dump.out);
+
+  const auto& focus = doc["Data"]["FocusDatas"];
+  ASSERT_FALSE(focus.empty());
+  for (const auto& [key, record] : focus.items()) {
+    SCOPED_TRACE(key);
+    ASSERT_EQ(key.size(), 12u);
+    const auto at = dotnet::DateTime::FromParts(std::stoi(key.substr(0, 4)), std::stoi(key.substr(4, 2)),
+                                                std::stoi(key.substr(6, 2)), std::stoi(key.substr(8, 2)),
+                                                std::stoi(key.substr(10, 2)));
+    ASSERT_TRUE(at.has_value()) << "not a calendar date";
+    EXPECT_LE(key, "202603022000") << "after the seed's now";
+    EXPECT_EQ(record["FinishedDate"], std::stoll(key));
+  }
+  // The newest wheel result, the evening before, in the British general form (day first, 24 hours).
+  const auto& wheel = doc["Data"]["WheelDatas"];
+  ASSERT_FALSE(wheel.empty());
+  EXPECT_EQ(wheel[std::to_string(wheel.size() - 1)]["time"], "01/03/2026 21:30:00");
+}
+
 TEST_F(SaveTool, BadUsageAndMissingFoldersExitTwo) {
   for (const std::string& args : {std::string(""), std::string("dump"), std::string("remove ") + dir.string(),
-                                  std::string("check ") + (dir / "nope").string()}) {
+                                  std::string("check ") + (dir / "nope").string(),
+                                  std::string("seed ") + dir.string() + " --now 2026-02-30T20:00",
+                                  std::string("seed ") + dir.string() + " --culture"}) {
     ToolRun r = tool(args);
     EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
   }
