@@ -7,16 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "account/register_login_components.h"
-#include "account/register_privacy_components.h"
-#include "account/register_settings_components.h"
 #include "app/scene_loader.h"
 #include "engine/asset_problems.h"
-#include "engine/render/render_assets.h"
 #include "engine/resources.h"
-#include "engine/ui/ui_system.h"
 #include "support/player_data_fixture.h"
-#include "ui/register_ui_components.h"
+#include "support/shipped_assets.h"
 
 namespace qm::test {
 namespace {
@@ -25,16 +20,7 @@ class ShippedTemplates : public PlayerDataTest {
  protected:
   void SetUp() override {
     PlayerDataTest::SetUp();
-    registerUiComponents();
-    registerAppUiComponents();
-    registerLoginComponents();
-    registerPrivacyComponents();
-    registerSettingsComponents();
-    app::registerSceneComponents();
-    auto store = std::make_shared<Resources>(QUILLMERE_STAGED_ASSETS);
-    registerRenderAssets(*store);
-    setResources(store);
-    installUiInput();
+    useShippedAssets();
     takeAssetProblems();
   }
   void TearDown() override {
