@@ -25,6 +25,12 @@ class PrivacyPolicyPanel : public BasePanel {
 
   void ShowMe() override;
   void OnClick(const std::string& btnName) override;
+  std::vector<NeededControl> neededControls() const override {
+    return {{"Button_Watch", ControlKind::Button},
+            {"Button_Agree", ControlKind::Button},
+            {"Description", ControlKind::Image},
+            {"Info", ControlKind::Text}};
+  }
 
   // The title and the two button captions (fixed texts, not translated).
   void ApplyPrivacyLabels();

@@ -18,6 +18,14 @@ namespace {
 constexpr float kDefaultVolumeWhenSwitchedOn = 0.5f;
 }  // namespace
 
+std::vector<BasePanel::NeededControl> SettingsPanel::neededControls() const {
+  return {{kDropdownName, ControlKind::Dropdown},    {"Slider_Sound", ControlKind::Slider},
+          {"Slider_Music", ControlKind::Slider},     {"Button_SoundOn", ControlKind::Button},
+          {"Button_SoundOff", ControlKind::Button},  {"Button_MusicOn", ControlKind::Button},
+          {"Button_MusicOff", ControlKind::Button},  {"Button_Watch", ControlKind::Button},
+          {"Button_Close", ControlKind::Button},     {"BKcloseButton", ControlKind::Button}};
+}
+
 void SettingsPanel::awake() {
   BasePanel::awake();
   // Drop-downs are not part of the base registry; this one is connected by hand.

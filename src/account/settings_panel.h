@@ -35,6 +35,7 @@ class SettingsPanel : public BasePanel {
   void OnClick(const std::string& btnName) override;
   void OnDropDownValueChanged(const std::string& dropDownName, int value) override;
   void OnSliderValueChanged(const std::string& sliderName, float value) override;
+  std::vector<NeededControl> neededControls() const override;
 };
 
 }  // namespace qm

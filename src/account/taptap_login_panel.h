@@ -28,6 +28,7 @@ class TapTapLoginPanel : public BasePanel {
   // The confirmation popup on the System layer with the translated title "提示" and `message` as it is.
   void ShowHint(const std::string& message);
   void SetLoginButtonInteractable(bool interactable);
+  std::vector<NeededControl> neededControls() const override { return {{kLoginButton, ControlKind::Button}}; }
 
   bool IsLoggingIn() const { return _loggingIn; }
   // What the user is told for a failed login whose error message is `message`.

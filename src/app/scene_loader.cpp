@@ -39,7 +39,11 @@ bool loadScene(const std::string& name) {
       return false;
     }
   }
-  for (const auto& node : doc["objects"]) instantiateTemplate(TemplateData(node), nullptr, &resources());
+  for (const auto& node : doc["objects"]) {
+    TemplateData data(node);
+    data.setResourcePath("Scene/" + name);
+    instantiateTemplate(data, nullptr, &resources());
+  }
   log::info("[App] scene " + name + " built");
   return true;
 }

@@ -46,4 +46,19 @@ bool Component::receiveMessage(const std::string& method, const std::string& tex
   return true;
 }
 
+GameObject* Component::reference(std::string_view property) const {
+  for (const auto& [name, target] : references_)
+    if (name == property) return target.get();
+  return nullptr;
+}
+
+void Component::setReference(const std::string& property, GameObject* target) {
+  for (auto& [name, held] : references_)
+    if (name == property) {
+      held = Ref<GameObject>(target);
+      return;
+    }
+  references_.emplace_back(property, Ref<GameObject>(target));
+}
+
 }  // namespace qm

@@ -4,8 +4,13 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "engine/properties.h"
+#include "engine/ref.h"
 #include "engine/routine.h"
 
 namespace qm {
@@ -44,8 +49,17 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void onApplicationFocus(bool /*focused*/) {}
   virtual void onApplicationQuit() {}
 
-  // Properties from a template file; unknown keys are the component's business.
+  // Properties from a template file, already checked against declaredProperties(): a value that is not
+  // of its declared kind never arrives. Applied again, with only some keys, when a node that uses another
+  // template overrides this component: keys that are absent leave the current values alone.
   virtual void load(const nlohmann::json& /*props*/) {}
+  // The properties load reads; a subclass declares its base's list plus its own.
+  static PropertyList declaredProperties() { return {}; }
+
+  // The object a template's "@path" property names, resolved once the whole tree is built and before
+  // awake; none when the property was not given or its object is gone.
+  GameObject* reference(std::string_view property) const;
+  void setReference(const std::string& property, GameObject* target);
 
   // Routines run on this component's object; they stop when it is deactivated or destroyed.
   RoutineHandle startRoutine(Routine routine);
@@ -68,6 +82,7 @@ class Component : public std::enable_shared_from_this<Component> {
   bool destroyed_ = false;
   size_t frameIndex_ = 0;         // slot in the engine's frame list
   std::unordered_map<std::string, MessageHandler> messageHandlers_;
+  std::vector<std::pair<std::string, Ref<GameObject>>> references_;
 };
 
 }  // namespace qm

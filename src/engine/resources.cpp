@@ -5,6 +5,7 @@
 #include "engine/app_paths.h"
 #include "engine/atomic_file.h"
 #include "engine/log.h"
+#include "engine/palette.h"
 #include "engine/template.h"
 #include "engine/time.h"
 
@@ -25,6 +26,7 @@ std::string cacheKey(std::type_index type, const std::string& path) { return std
 Resources::Resources(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {
   registerType<TextAsset>({".txt", ".json", ".bytes"}, decodeText);
   registerType<TemplateData>({".tpl.json"}, decodeTemplate);
+  registerType<Palette>({".json"}, decodePalette);
 }
 
 void Resources::registerTypeIndex(std::type_index type, std::vector<std::string> extensions, Decoder decode) {

@@ -1,8 +1,10 @@
 #include "ui/base_panel.h"
 
 #include "core/player_data_mgr.h"
+#include "engine/asset_problems.h"
 #include "engine/object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/scroll_rect.h"
@@ -24,6 +26,38 @@ const BasePanel* enclosingTextPassCell(const GameObject& o) {
   return nullptr;
 }
 
+const char* kindName(BasePanel::ControlKind kind) {
+  using K = BasePanel::ControlKind;
+  switch (kind) {
+    case K::Button: return "Button";
+    case K::Image: return "Image";
+    case K::Text: return "Text";
+    case K::Toggle: return "Toggle";
+    case K::Slider: return "Slider";
+    case K::ScrollRect: return "ScrollRect";
+    case K::InputField: return "InputField";
+    case K::Scrollbar: return "Scrollbar";
+    case K::Dropdown: return "Dropdown";
+  }
+  return "?";
+}
+
+bool carries(const GameObject& o, BasePanel::ControlKind kind) {
+  using K = BasePanel::ControlKind;
+  switch (kind) {
+    case K::Button: return o.getComponent<Button>();
+    case K::Image: return o.getComponent<Image>();
+    case K::Text: return o.getComponent<Text>();
+    case K::Toggle: return o.getComponent<Toggle>();
+    case K::Slider: return o.getComponent<Slider>();
+    case K::ScrollRect: return o.getComponent<ScrollRect>();
+    case K::InputField: return o.getComponent<InputField>();
+    case K::Scrollbar: return o.getComponent<Scrollbar>();
+    case K::Dropdown: return o.getComponent<Dropdown>();
+  }
+  return false;
+}
+
 }  // namespace
 
 void BasePanel::awake() {
@@ -35,6 +69,23 @@ void BasePanel::awake() {
   registerControls<ScrollRect>();
   registerControls<InputField>();
   registerControls<Scrollbar>();
+  checkNeededControls();
+}
+
+void BasePanel::checkNeededControls() {
+  for (const auto& needed : neededControls()) {
+    bool named = false, ofKind = false;
+    gameObject().visit([&](GameObject& o) {
+      if (o.name() != needed.name) return;
+      named = true;
+      ofKind = ofKind || carries(o, needed.kind);
+    });
+    if (ofKind) continue;
+    const std::string control = std::string("\"") + needed.name + "\"";
+    reportAssetProblem("[BasePanel]", objectName() + ": " +
+                                          (named ? "control " + control + " is not a " + kindName(needed.kind)
+                                                 : "missing control " + control + " (" + kindName(needed.kind) + ")"));
+  }
 }
 
 template <class T>

@@ -38,6 +38,15 @@ class BasePanel : public Component {
     return nullptr;
   }
 
+  // A control the panel relies on: the name of its object and its kind. When the panel is created, each
+  // one that is missing or of another kind is reported with the panel's name.
+  enum class ControlKind { Button, Image, Text, Toggle, Slider, ScrollRect, InputField, Scrollbar, Dropdown };
+  struct NeededControl {
+    const char* name;
+    ControlKind kind;
+  };
+  virtual std::vector<NeededControl> neededControls() const { return {}; }
+
   // List rows whose texts their own ShowMe translates (to-do and focus rows): an enclosing panel's text pass
   // leaves the texts inside them alone.
   virtual bool isTextPassCell() const { return false; }
@@ -53,6 +62,7 @@ class BasePanel : public Component {
   template <class T>
   void registerControls();
   void connect(Component& control, const std::string& name);
+  void checkNeededControls();
 };
 
 }  // namespace qm

@@ -9,11 +9,12 @@
 
 namespace qm {
 
+PropertyList CurrencyLabel::declaredProperties() { return {prop::oneOf("currency", {"coin", "gem"})}; }
+
 void CurrencyLabel::load(const nlohmann::json& props) {
-  const std::string name = props.value("currency", std::string("coin"));
+  const std::string name = props.value("currency", std::string());
   if (name == "gem") currency_ = Currency::Gem;
   else if (name == "coin") currency_ = Currency::Coin;
-  else log::warning("[CurrencyLabel] unknown currency \"" + name + "\"; showing coins");
 }
 
 void CurrencyLabel::refresh() {

@@ -15,6 +15,7 @@ class CurrencyLabel : public Component {
   enum class Currency { Coin, Gem };
 
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
   void start() override { refresh(); }
   void update() override { refresh(); }
 

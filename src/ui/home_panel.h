@@ -16,6 +16,7 @@ class HomePanel : public BasePanel {
   static void SetTodoListSetUp(std::function<void(BasePanel&)> setUp);
 
   void OnClick(const std::string& btnName) override;
+  std::vector<NeededControl> neededControls() const override { return {{"Button_Todo", ControlKind::Button}}; }
 };
 
 }  // namespace qm

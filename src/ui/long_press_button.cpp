@@ -6,6 +6,10 @@
 
 namespace qm {
 
+PropertyList LongPressButton::declaredProperties() {
+  return {prop::number("longPressDuration"), prop::number("repeatInterval"), prop::integer("incrementStep")};
+}
+
 void LongPressButton::load(const nlohmann::json& props) {
   longPressDuration = props.value("longPressDuration", longPressDuration);
   repeatInterval = props.value("repeatInterval", repeatInterval);

@@ -41,6 +41,7 @@ class LongPressButton : public Component, public PointerHandler {
   void start() override;
   void onDisable() override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  private:
   Routine LongPressRoutine();

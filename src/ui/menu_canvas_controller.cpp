@@ -33,24 +33,15 @@ const char* boolText(bool v) { return v ? "True" : "False"; }
 
 void MenuCanvasController::SetCookingInProgressQuery(std::function<bool()> query) { cookingQuery() = std::move(query); }
 
-void MenuCanvasController::load(const nlohmann::json& props) {
-  signPath_ = props.value("cookingProcessSign", signPath_);
-  coinPosPath_ = props.value("coinPos", coinPosPath_);
-  coinDisplayPath_ = props.value("coinDisplay", coinDisplayPath_);
-}
-
-GameObject* MenuCanvasController::resolve(const std::string& path) const {
-  if (path.empty()) return nullptr;
-  if (GameObject* o = gameObject().findChild(path)) return o;
-  if (GameObject* o = gameObject().findDescendant(path)) return o;
-  return GameObject::findIncludingInactive(path);
+PropertyList MenuCanvasController::declaredProperties() {
+  return {prop::object("cookingProcessSign"), prop::object("coinPos"), prop::object("coinDisplay")};
 }
 
 void MenuCanvasController::awake() {
   SingletonMono<MenuCanvasController>::awake();
-  if (!CookingProcessSign) CookingProcessSign = Ref<GameObject>(resolve(signPath_));
-  if (!CoinPos) CoinPos = Ref<GameObject>(resolve(coinPosPath_));
-  if (!CoinDisplay) CoinDisplay = Ref<GameObject>(resolve(coinDisplayPath_));
+  if (!CookingProcessSign) CookingProcessSign = Ref<GameObject>(reference("cookingProcessSign"));
+  if (!CoinPos) CoinPos = Ref<GameObject>(reference("coinPos"));
+  if (!CoinDisplay) CoinDisplay = Ref<GameObject>(reference("coinDisplay"));
   auto* group = gameObject().getComponent<CanvasGroup>();
   if (!group) group = gameObject().addComponent<CanvasGroup>();
   _canvasGroup = Ref<CanvasGroup>(group);

@@ -46,14 +46,13 @@ class MenuCanvasController : public SingletonMono<MenuCanvasController> {
   void awake() override;
   void start() override;
   void update() override;
-  void load(const nlohmann::json& props) override;
+  // The scene's objects, as "@path" references: cookingProcessSign, coinPos, coinDisplay.
+  static PropertyList declaredProperties();
 
  private:
-  GameObject* resolve(const std::string& path) const;
 
   Ref<CanvasGroup> _canvasGroup;
   bool _localizationReady = false;
-  std::string signPath_, coinPosPath_, coinDisplayPath_;
   TweenHandle coinScale_, coinMove_;
 };
 

@@ -7,6 +7,10 @@
 
 namespace qm {
 
+PropertyList MyButton::declaredProperties() {
+  return Selectable::declaredProperties() + PropertyList{prop::number("longPressTime")};
+}
+
 void MyButton::load(const nlohmann::json& props) {
   Selectable::load(props);
   my_longPressTime = props.value("longPressTime", my_longPressTime);

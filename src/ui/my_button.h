@@ -45,6 +45,7 @@ class MyButton : public Selectable {
 
   void update() override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  private:
   Routine OnFinishSubmit();

@@ -9,6 +9,8 @@
 
 namespace qm {
 
+PropertyList Rotate::declaredProperties() { return {prop::number("rotateSpeed")}; }
+
 void Rotate::load(const nlohmann::json& props) { rotateSpeed = props.value("rotateSpeed", rotateSpeed); }
 
 void Rotate::start() { _rotate = {0, 0, rotateSpeed}; }

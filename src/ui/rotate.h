@@ -20,6 +20,7 @@ class Rotate : public Component {
   void start() override;
   void update() override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 };
 
 }  // namespace qm

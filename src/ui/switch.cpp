@@ -12,19 +12,19 @@
 
 namespace qm {
 
+PropertyList Switch::declaredProperties() {
+  return {prop::boolean("isOn"), prop::object("switchHandle"), prop::asset<Sprite>("switchOn"),
+          prop::asset<Sprite>("switchOff")};
+}
+
 void Switch::load(const nlohmann::json& props) {
   isOn = props.value("isOn", isOn);
-  handlePath_ = props.value("switchHandle", handlePath_);
   onPath_ = props.value("switchOn", onPath_);
   offPath_ = props.value("switchOff", offPath_);
 }
 
 void Switch::awake() {
-  if (!handlePath_.empty()) {
-    GameObject* handle = gameObject().findChild(handlePath_);
-    if (!handle) handle = GameObject::findIncludingInactive(handlePath_);
-    if (handle) switchHandle = Ref<Image>(handle->getComponent<Image>());
-  }
+  if (GameObject* handle = reference("switchHandle")) switchHandle = Ref<Image>(handle->getComponent<Image>());
   if (!onPath_.empty()) switchOn = ResMgr::GetInstance().Load<Sprite>(onPath_);
   if (!offPath_.empty()) switchOff = ResMgr::GetInstance().Load<Sprite>(offPath_);
 }

@@ -35,6 +35,7 @@ class Switch : public Component {
   void awake() override;
   void start() override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  private:
   Routine Slide();
@@ -42,7 +43,7 @@ class Switch : public Component {
   Ref<Button> _button;
   Ref<Slider> _slider;
   RoutineHandle slide_;
-  std::string handlePath_, onPath_, offPath_;
+  std::string onPath_, offPath_;
 };
 
 }  // namespace qm

@@ -22,7 +22,8 @@ struct CountingMgr : BaseManager<CountingMgr> {
 struct Marker : Component {
   std::string label;
   bool sawSiblingsOnAwake = false;
-  void load(const nlohmann::json& p) override { label = p.value("label", ""); }
+  void load(const nlohmann::json& p) override { label = p.value("label", label); }
+  static PropertyList declaredProperties() { return {prop::text("label")}; }
   void awake() override { sawSiblingsOnAwake = gameObject().root()->findDescendant("Badge") != nullptr; }
 };
 

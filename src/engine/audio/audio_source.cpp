@@ -43,6 +43,13 @@ void AudioSource::onDisable() { stop(); }
 
 void AudioSource::onDestroy() { stop(); }
 
+PropertyList AudioSource::declaredProperties() {
+  return {prop::boolean("loop"),        prop::number("volume"),
+          prop::boolean("mute"),        prop::number("pitch"),
+          prop::boolean("playOnAwake"), prop::boolean("ignoreListenerPause"),
+          prop::asset<AudioClip>("clip")};
+}
+
 void AudioSource::load(const nlohmann::json& props) {
   if (auto it = props.find("loop"); it != props.end() && it->is_boolean()) setLoop(it->get<bool>());
   if (auto it = props.find("volume"); it != props.end() && it->is_number()) setVolume(it->get<float>());

@@ -51,6 +51,7 @@ class AudioSource : public qm::Component {
   void onDestroy() override;
   // "clip" (a resource path), "loop", "volume", "mute", "pitch", "playOnAwake", "ignoreListenerPause".
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  private:
   std::shared_ptr<Mixer> mixer_;  // shared so a source destroyed after the audio system still finds it

@@ -31,6 +31,8 @@ bool Canvas::isRootCanvas() const {
 void Canvas::onEnable() { requestUiRedraw(); }
 void Canvas::onDisable() { requestUiRedraw(); }
 
+PropertyList Canvas::declaredProperties() { return {prop::integer("sortOrder"), prop::boolean("overrideSorting")}; }
+
 void Canvas::load(const nlohmann::json& props) {
   uijson::read(props, "sortOrder", sortOrder_);
   uijson::read(props, "overrideSorting", overrideSorting_);
@@ -56,6 +58,11 @@ void CanvasGroup::setIgnoreParentGroups(bool on) {
 
 void CanvasGroup::onEnable() { requestUiRedraw(); }
 void CanvasGroup::onDisable() { requestUiRedraw(); }
+
+PropertyList CanvasGroup::declaredProperties() {
+  return {prop::number("alpha"), prop::boolean("interactable"), prop::boolean("blocksRaycasts"),
+          prop::boolean("ignoreParentGroups")};
+}
 
 void CanvasGroup::load(const nlohmann::json& props) {
   uijson::read(props, "alpha", alpha_);

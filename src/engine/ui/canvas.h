@@ -32,6 +32,7 @@ class Canvas : public Component {
   void onEnable() override;
   void onDisable() override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  private:
   int sortOrder_ = 0;
@@ -52,6 +53,7 @@ class CanvasGroup : public Component {
   void onEnable() override;
   void onDisable() override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  private:
   float alpha_ = 1;

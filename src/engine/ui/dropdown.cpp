@@ -197,7 +197,7 @@ std::optional<std::string> Dropdown::scriptText() const {
 
 void Dropdown::awake() {
   Selectable::awake();
-  if (GameObject* o = resolvePath(captionPath_)) caption_ = Ref<Text>(o->getComponent<Text>());
+  if (GameObject* o = reference("captionText")) caption_ = Ref<Text>(o->getComponent<Text>());
   value_ = clampIndex(value_);
   refreshShownValue();
 }
@@ -209,6 +209,13 @@ void Dropdown::onDisable() {
 
 void Dropdown::onDestroy() { hide(); }
 
+PropertyList Dropdown::declaredProperties() {
+  return Selectable::declaredProperties() +
+         PropertyList{prop::strings("options"),     prop::integer("value"),     prop::object("captionText"),
+                      prop::number("itemHeight"),   prop::color("listColor"),   prop::color("itemColor"),
+                      prop::color("selectedColor"), prop::color("itemTextColor")};
+}
+
 void Dropdown::load(const nlohmann::json& props) {
   Selectable::load(props);
   if (props.contains("options") && props["options"].is_array()) {
@@ -217,7 +224,6 @@ void Dropdown::load(const nlohmann::json& props) {
       if (o.is_string()) options_.push_back(o.get<std::string>());
   }
   uijson::read(props, "value", value_);
-  uijson::read(props, "captionText", captionPath_);
   uijson::read(props, "itemHeight", itemHeight_);
   uijson::read(props, "listColor", listColor_);
   uijson::read(props, "itemColor", itemColor_);

@@ -54,6 +54,7 @@ class Dropdown : public Selectable {
   void onDisable() override;
   void onDestroy() override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  private:
   void pick(int index);
@@ -62,7 +63,6 @@ class Dropdown : public Selectable {
   std::vector<std::string> options_;
   int value_ = 0;
   Ref<Text> caption_;
-  std::string captionPath_;
   Ref<GameObject> list_;
   float itemHeight_ = 0;
   Color listColor_ = Color::white();

@@ -39,6 +39,8 @@ bool Graphic::scriptVisible() const {
 void Graphic::onEnable() { requestUiRedraw(); }
 void Graphic::onDisable() { requestUiRedraw(); }
 
+PropertyList Graphic::declaredProperties() { return {prop::color("color"), prop::boolean("raycastTarget")}; }
+
 void Graphic::load(const nlohmann::json& props) {
   uijson::read(props, "color", color_);
   uijson::read(props, "raycastTarget", raycastTarget_);

@@ -31,6 +31,7 @@ class Graphic : public Component, public ScriptControl {
   void onEnable() override;
   void onDisable() override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  protected:
   explicit Graphic(bool raycastTarget) : raycastTarget_(raycastTarget) {}

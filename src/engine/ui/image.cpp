@@ -100,6 +100,13 @@ void Image::draw(Renderer& renderer, const Rect& box, float alpha) {
   renderer.drawSprite(*sprite_, dst, options);
 }
 
+PropertyList Image::declaredProperties() {
+  return Graphic::declaredProperties() +
+         PropertyList{prop::asset<Sprite>("sprite"), prop::boolean("sliced"), prop::number("radius"),
+                      prop::boolean("preserveAspect"), prop::number("fillAmount"),
+                      prop::oneOf("fillMethod", {"horizontal", "vertical"})};
+}
+
 void Image::load(const nlohmann::json& props) {
   Graphic::load(props);
   std::string path;
@@ -113,6 +120,7 @@ void Image::load(const nlohmann::json& props) {
   std::string method;
   uijson::read(props, "fillMethod", method);
   if (method == "vertical") fillMethod_ = ImageFill::Vertical;
+  else if (method == "horizontal") fillMethod_ = ImageFill::Horizontal;
 }
 
 }  // namespace qm

@@ -43,6 +43,7 @@ class Image : public Graphic {
 
   void draw(Renderer& renderer, const Rect& box, float alpha) override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  private:
   std::shared_ptr<Sprite> sprite_;

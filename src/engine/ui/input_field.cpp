@@ -229,8 +229,8 @@ std::optional<double> InputField::scriptValue() const {
 
 void InputField::awake() {
   Selectable::awake();
-  if (GameObject* o = resolvePath(placeholderPath_)) placeholder_ = Ref<GameObject>(o);
-  if (GameObject* o = resolvePath(textPath_)) textComponent_ = Ref<Text>(o->getComponent<Text>());
+  if (GameObject* o = reference("placeholder")) placeholder_ = Ref<GameObject>(o);
+  if (GameObject* o = reference("textComponent")) textComponent_ = Ref<Text>(o->getComponent<Text>());
   if (!textComponent_) {
     for (Text* t : gameObject().getComponentsInChildren<Text>(true)) {
       GameObject* p = placeholder_.get();
@@ -249,6 +249,13 @@ void InputField::onDisable() {
   deactivate();
 }
 
+PropertyList InputField::declaredProperties() {
+  return Selectable::declaredProperties() +
+         PropertyList{prop::text("text"),          prop::oneOf("contentType", {"standard", "integerNumber"}),
+                      prop::integer("characterLimit"), prop::object("textComponent"), prop::object("placeholder"),
+                      prop::color("caretColor"),   prop::number("caretWidth")};
+}
+
 void InputField::load(const nlohmann::json& props) {
   Selectable::load(props);
   uijson::read(props, "text", text_);
@@ -257,8 +264,6 @@ void InputField::load(const nlohmann::json& props) {
   if (type == "integerNumber") contentType_ = InputContentType::IntegerNumber;
   else if (type == "standard") contentType_ = InputContentType::Standard;
   uijson::read(props, "characterLimit", characterLimit_);
-  uijson::read(props, "textComponent", textPath_);
-  uijson::read(props, "placeholder", placeholderPath_);
   uijson::read(props, "caretColor", caretColor_);
   uijson::read(props, "caretWidth", caretWidth_);
 }

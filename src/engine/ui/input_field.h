@@ -65,6 +65,7 @@ class InputField : public Selectable, public KeyboardReceiver, public OverlayDra
   void awake() override;
   void onDisable() override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  private:
   // The characters of `utf8` that this field takes at the caret.
@@ -79,7 +80,6 @@ class InputField : public Selectable, public KeyboardReceiver, public OverlayDra
   int caret_ = 0;
   Ref<Text> textComponent_;
   Ref<GameObject> placeholder_;
-  std::string textPath_, placeholderPath_;
   Color caretColor_ = Color::rgba8(50, 50, 50);
   float caretWidth_ = 3;
   bool focusedNow_ = false;

@@ -50,6 +50,12 @@ void LayoutGroup::setChildAlignment(TextAnchor a) {
 void LayoutGroup::onEnable() { requestUiRedraw(); }
 void LayoutGroup::onDisable() { requestUiRedraw(); }
 
+PropertyList LayoutGroup::declaredProperties() {
+  return {prop::padding("padding"),
+          prop::oneOf("childAlignment", {"upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter",
+                                         "middleRight", "lowerLeft", "lowerCenter", "lowerRight"})};
+}
+
 void LayoutGroup::load(const nlohmann::json& props) {
   if (uijson::has(props, "padding") && props["padding"].is_array() && props["padding"].size() == 4) {
     const auto& p = props["padding"];
@@ -149,6 +155,11 @@ Vec2 LinearLayoutGroup::preferredSize() const {
   return out;
 }
 
+PropertyList LinearLayoutGroup::declaredProperties() {
+  return LayoutGroup::declaredProperties() + PropertyList{prop::number("spacing"), prop::boolean("controlChildWidth"),
+                                                          prop::boolean("controlChildHeight")};
+}
+
 void LinearLayoutGroup::load(const nlohmann::json& props) {
   LayoutGroup::load(props);
   uijson::read(props, "spacing", spacing_);
@@ -218,6 +229,13 @@ Vec2 GridLayoutGroup::preferredSize() const {
   return {w, h};
 }
 
+PropertyList GridLayoutGroup::declaredProperties() {
+  return LayoutGroup::declaredProperties() +
+         PropertyList{prop::vec2("cellSize"), prop::vec2("spacing"),
+                      prop::oneOf("constraint", {"flexible", "fixedColumnCount", "fixedRowCount"}),
+                      prop::integer("constraintCount")};
+}
+
 void GridLayoutGroup::load(const nlohmann::json& props) {
   LayoutGroup::load(props);
   uijson::read(props, "cellSize", cellSize_);
@@ -229,6 +247,10 @@ void GridLayoutGroup::load(const nlohmann::json& props) {
   else if (c == "flexible") constraint_ = GridConstraint::Flexible;
   uijson::read(props, "constraintCount", constraintCount_);
   constraintCount_ = std::max(1, constraintCount_);
+}
+
+PropertyList LayoutElement::declaredProperties() {
+  return {prop::boolean("ignoreLayout"), prop::number("preferredWidth"), prop::number("preferredHeight")};
 }
 
 void LayoutElement::load(const nlohmann::json& props) {
@@ -250,12 +272,17 @@ void ContentSizeFitter::applyFit() {
                verticalFit == FitMode::PreferredSize ? want.y : now.h});
 }
 
+PropertyList ContentSizeFitter::declaredProperties() {
+  return {prop::oneOf("horizontalFit", {"unconstrained", "preferredSize"}),
+          prop::oneOf("verticalFit", {"unconstrained", "preferredSize"})};
+}
+
 void ContentSizeFitter::load(const nlohmann::json& props) {
   std::string h, v;
   uijson::read(props, "horizontalFit", h);
   uijson::read(props, "verticalFit", v);
-  if (h == "preferredSize") horizontalFit = FitMode::PreferredSize;
-  if (v == "preferredSize") verticalFit = FitMode::PreferredSize;
+  if (!h.empty()) horizontalFit = h == "preferredSize" ? FitMode::PreferredSize : FitMode::Unconstrained;
+  if (!v.empty()) verticalFit = v == "preferredSize" ? FitMode::PreferredSize : FitMode::Unconstrained;
 }
 
 }  // namespace qm

@@ -49,6 +49,7 @@ class LayoutGroup : public Component {
   void onEnable() override;
   void onDisable() override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  protected:
   // The active children that take part, with their boxes.
@@ -75,6 +76,7 @@ class LinearLayoutGroup : public LayoutGroup {
   void applyLayout() override;
   Vec2 preferredSize() const override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  protected:
   explicit LinearLayoutGroup(bool vertical) : vertical_(vertical) {}
@@ -115,6 +117,7 @@ class GridLayoutGroup : public LayoutGroup {
   void applyLayout() override;
   Vec2 preferredSize() const override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  private:
   Vec2 cellSize_{100, 100};
@@ -129,6 +132,7 @@ class LayoutElement : public Component {
   float preferredWidth = -1;   // < 0: the child's own width
   float preferredHeight = -1;  // < 0: the child's own height
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 };
 
 enum class FitMode { Unconstrained, PreferredSize };
@@ -141,6 +145,7 @@ class ContentSizeFitter : public Component {
   FitMode verticalFit = FitMode::Unconstrained;
   void applyFit();
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 };
 
 }  // namespace qm

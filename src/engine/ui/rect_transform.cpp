@@ -156,6 +156,13 @@ void RectTransform::setWorldPosition(Vec2 canvasPoint) {
   setAnchoredPosition({anchoredPosition_.x + want.x - pivotNow.x, anchoredPosition_.y + want.y - pivotNow.y});
 }
 
+PropertyList RectTransform::declaredProperties() {
+  return {prop::vec2("anchorMin"),        prop::vec2("anchorMax"), prop::vec2("pivot"),
+          prop::vec2("anchoredPosition"), prop::vec2("sizeDelta"), prop::vec2("scale"),
+          prop::number("rotation"),       prop::boolean("stretch"), prop::vec2("offsetMin"),
+          prop::vec2("offsetMax")};
+}
+
 void RectTransform::load(const nlohmann::json& props) {
   uijson::read(props, "anchorMin", anchorMin_);
   uijson::read(props, "anchorMax", anchorMax_);

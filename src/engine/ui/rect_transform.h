@@ -82,6 +82,7 @@ class RectTransform : public Component {
   Vec2 worldScale() const;
 
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
   // The box a child of `o` lays out against: o's own box when it has one, else its nearest ancestor's,
   // else the canvas. In canvas pixels (scales applied).

@@ -21,15 +21,6 @@ float clampStart(float start, float length, float viewStart, float viewLength) {
   return std::clamp(start, viewStart - overflow, viewStart);
 }
 
-GameObject* findPath(GameObject& self, const std::string& path) {
-  if (path.empty()) return nullptr;
-  for (GameObject* o = &self; o; o = o->parent()) {
-    if (o != &self && o->name() == path) return o;
-    if (GameObject* f = o->findChild(path)) return f;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 RectTransform* ScrollRect::content() const { return content_.get(); }
@@ -193,10 +184,10 @@ bool ScrollRect::onScroll(const PointerEvent&, float amount) {
 }
 
 void ScrollRect::awake() {
-  if (GameObject* o = findPath(gameObject(), contentPath_)) content_ = Ref<RectTransform>(o->getComponent<RectTransform>());
-  if (GameObject* o = findPath(gameObject(), viewportPath_)) viewport_ = Ref<RectTransform>(o->getComponent<RectTransform>());
-  if (GameObject* o = findPath(gameObject(), vbarPath_)) setVerticalScrollbar(o->getComponent<Scrollbar>());
-  if (GameObject* o = findPath(gameObject(), hbarPath_)) setHorizontalScrollbar(o->getComponent<Scrollbar>());
+  if (GameObject* o = reference("content")) content_ = Ref<RectTransform>(o->getComponent<RectTransform>());
+  if (GameObject* o = reference("viewport")) viewport_ = Ref<RectTransform>(o->getComponent<RectTransform>());
+  if (GameObject* o = reference("verticalScrollbar")) setVerticalScrollbar(o->getComponent<Scrollbar>());
+  if (GameObject* o = reference("horizontalScrollbar")) setHorizontalScrollbar(o->getComponent<Scrollbar>());
 }
 
 // Contents grow and shrink (rows added, texts changed): keep them within their limits.
@@ -210,14 +201,16 @@ void ScrollRect::lateUpdate() {
   clampContent();
 }
 
+PropertyList ScrollRect::declaredProperties() {
+  return {prop::object("content"),     prop::object("viewport"),          prop::boolean("horizontal"),
+          prop::boolean("vertical"),   prop::number("scrollSensitivity"), prop::object("verticalScrollbar"),
+          prop::object("horizontalScrollbar")};
+}
+
 void ScrollRect::load(const nlohmann::json& props) {
-  uijson::read(props, "content", contentPath_);
-  uijson::read(props, "viewport", viewportPath_);
   uijson::read(props, "horizontal", horizontal_);
   uijson::read(props, "vertical", vertical_);
   uijson::read(props, "scrollSensitivity", sensitivity_);
-  uijson::read(props, "verticalScrollbar", vbarPath_);
-  uijson::read(props, "horizontalScrollbar", hbarPath_);
 }
 
 }  // namespace qm

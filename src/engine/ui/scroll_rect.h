@@ -59,6 +59,7 @@ class ScrollRect : public Component, public PointerHandler {
   void awake() override;
   void lateUpdate() override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
   // Pointer travel after which a drag is a scroll, not a click.
   static constexpr float kDragThreshold = 12.f;
@@ -69,7 +70,6 @@ class ScrollRect : public Component, public PointerHandler {
 
   Ref<RectTransform> content_, viewport_;
   Ref<Scrollbar> vbar_, hbar_;
-  std::string contentPath_, viewportPath_, vbarPath_, hbarPath_;
   bool horizontal_ = false, vertical_ = true;
   float sensitivity_ = 60.f;
   float dragTravel_ = 0;

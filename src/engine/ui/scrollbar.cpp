@@ -89,8 +89,14 @@ bool Scrollbar::scriptSlide(double v) {
 
 void Scrollbar::awake() {
   Selectable::awake();
-  if (GameObject* o = resolvePath(handlePath_)) handle_ = Ref<RectTransform>(o->getComponent<RectTransform>());
+  if (GameObject* o = reference("handleRect")) handle_ = Ref<RectTransform>(o->getComponent<RectTransform>());
   updateVisuals();
+}
+
+PropertyList Scrollbar::declaredProperties() {
+  return Selectable::declaredProperties() +
+         PropertyList{prop::number("value"), prop::number("size"), prop::object("handleRect"),
+                      prop::oneOf("direction", {"leftToRight", "rightToLeft", "bottomToTop", "topToBottom"})};
 }
 
 void Scrollbar::load(const nlohmann::json& props) {
@@ -99,7 +105,6 @@ void Scrollbar::load(const nlohmann::json& props) {
   value_ = std::clamp(value_, 0.f, 1.f);
   uijson::read(props, "size", size_);
   size_ = std::clamp(size_, 0.f, 1.f);
-  uijson::read(props, "handleRect", handlePath_);
   std::string d;
   uijson::read(props, "direction", d);
   direction_ = parseUiDirection(d, direction_);

@@ -36,6 +36,7 @@ class Scrollbar : public Selectable {
 
   void awake() override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  private:
   void apply(float v, bool notify);
@@ -44,7 +45,6 @@ class Scrollbar : public Selectable {
   float value_ = 0, size_ = 0.2f;
   ScrollbarDirection direction_ = ScrollbarDirection::TopToBottom;
   Ref<RectTransform> handle_;
-  std::string handlePath_;
 };
 
 }  // namespace qm

@@ -85,20 +85,8 @@ bool Selectable::onPointerUp(const PointerEvent&) {
   return true;
 }
 
-GameObject* Selectable::resolvePath(const std::string& path) const {
-  if (path.empty()) return nullptr;
-  if (path == ".") return &gameObject();
-  for (GameObject* o = &gameObject(); o; o = o->parent()) {
-    if (o != &gameObject() && o->name() == path) return o;
-    if (GameObject* found = o->findChild(path)) return found;
-  }
-  return nullptr;
-}
-
 void Selectable::awake() {
-  if (!targetPath_.empty()) {
-    if (GameObject* o = resolvePath(targetPath_)) target_ = Ref<Graphic>(o->getComponent<Graphic>());
-  }
+  if (GameObject* o = reference("targetGraphic")) target_ = Ref<Graphic>(o->getComponent<Graphic>());
   if (!target_) target_ = Ref<Graphic>(gameObject().getComponent<Graphic>());
   refreshTransition();
 }
@@ -115,9 +103,14 @@ void Selectable::update() {
   if (state() != shown_) refreshTransition();
 }
 
+PropertyList Selectable::declaredProperties() {
+  return {prop::boolean("interactable"),     prop::object("targetGraphic"), prop::color("normalColor"),
+          prop::color("highlightedColor"),   prop::color("pressedColor"),   prop::color("disabledColor"),
+          prop::oneOf("transition", {"none", "color"})};
+}
+
 void Selectable::load(const nlohmann::json& props) {
   uijson::read(props, "interactable", interactable_);
-  uijson::read(props, "targetGraphic", targetPath_);
   uijson::read(props, "normalColor", colors_.normal);
   uijson::read(props, "highlightedColor", colors_.highlighted);
   uijson::read(props, "pressedColor", colors_.pressed);

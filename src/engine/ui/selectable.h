@@ -54,21 +54,19 @@ class Selectable : public Component, public PointerHandler, public ScriptControl
   void onDisable() override;
   void update() override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
   bool scriptVisible() const override;
 
  protected:
   // Shows the current state on the target graphic.
   void refreshTransition();
-  // Resolves a path property read by load, once the tree is whole (awake).
-  GameObject* resolvePath(const std::string& path) const;
   bool hovered() const { return hovered_; }
   bool pressed() const { return pressed_; }
 
  private:
   bool interactable_ = true;
   Ref<Graphic> target_;
-  std::string targetPath_;
   ColorBlock colors_;
   bool colorTransition_ = true;
   bool hovered_ = false;

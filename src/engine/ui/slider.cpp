@@ -118,10 +118,17 @@ bool Slider::scriptSlide(double v) {
 
 void Slider::awake() {
   Selectable::awake();
-  if (GameObject* o = resolvePath(fillPath_)) fill_ = Ref<RectTransform>(o->getComponent<RectTransform>());
-  if (GameObject* o = resolvePath(handlePath_)) handle_ = Ref<RectTransform>(o->getComponent<RectTransform>());
+  if (GameObject* o = reference("fillRect")) fill_ = Ref<RectTransform>(o->getComponent<RectTransform>());
+  if (GameObject* o = reference("handleRect")) handle_ = Ref<RectTransform>(o->getComponent<RectTransform>());
   value_ = clampValue(value_);
   updateVisuals();
+}
+
+PropertyList Slider::declaredProperties() {
+  return Selectable::declaredProperties() +
+         PropertyList{prop::number("minValue"), prop::number("maxValue"), prop::number("value"),
+                      prop::boolean("wholeNumbers"), prop::object("fillRect"), prop::object("handleRect"),
+                      prop::oneOf("direction", {"leftToRight", "rightToLeft", "bottomToTop", "topToBottom"})};
 }
 
 void Slider::load(const nlohmann::json& props) {
@@ -130,8 +137,6 @@ void Slider::load(const nlohmann::json& props) {
   uijson::read(props, "maxValue", max_);
   uijson::read(props, "value", value_);
   uijson::read(props, "wholeNumbers", wholeNumbers_);
-  uijson::read(props, "fillRect", fillPath_);
-  uijson::read(props, "handleRect", handlePath_);
   std::string d;
   uijson::read(props, "direction", d);
   direction_ = parseUiDirection(d, direction_);

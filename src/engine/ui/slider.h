@@ -52,6 +52,7 @@ class Slider : public Selectable {
 
   void awake() override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  private:
   float clampValue(float v) const;
@@ -63,7 +64,6 @@ class Slider : public Selectable {
   bool wholeNumbers_ = false;
   SliderDirection direction_ = SliderDirection::LeftToRight;
   Ref<RectTransform> fill_, handle_;
-  std::string fillPath_, handlePath_;
 };
 
 }  // namespace qm

@@ -109,12 +109,23 @@ void Text::draw(Renderer& renderer, const Rect& box, float alpha) {
   renderer.drawTextSpans(*f, size, spans_, box, c, options_);
 }
 
+PropertyList Text::declaredProperties() {
+  return Graphic::declaredProperties() +
+         PropertyList{prop::boolean("richText"),
+                      prop::text("text"),
+                      prop::asset<Font>("font"),
+                      prop::number("fontSize"),
+                      prop::oneOf("align", {"left", "center", "right"}),
+                      prop::oneOf("valign", {"top", "middle", "bottom"}),
+                      prop::oneOf("overflow", {"truncate", "ellipsis", "overflow"}),
+                      prop::boolean("wrap"),
+                      prop::number("lineSpacing")};
+}
+
 void Text::load(const nlohmann::json& props) {
   Graphic::load(props);
   uijson::read(props, "richText", richText_);
-  std::string s;
-  uijson::read(props, "text", s);
-  text_ = s;
+  uijson::read(props, "text", text_);
   std::string fontPath;
   uijson::read(props, "font", fontPath);
   if (!fontPath.empty()) setFont(fontPath);

@@ -58,6 +58,7 @@ class Text : public Graphic {
   void draw(Renderer& renderer, const Rect& box, float alpha) override;
   std::optional<std::string> scriptText() const override { return plainText(); }
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  private:
   void reparse();

@@ -74,9 +74,9 @@ bool Toggle::scriptToggle(bool on) {
 
 void Toggle::awake() {
   Selectable::awake();
-  if (!graphicPath_.empty()) graphic_ = Ref<GameObject>(resolvePath(graphicPath_));
-  if (!groupPath_.empty() && !group_)
-    if (GameObject* o = resolvePath(groupPath_)) setGroup(o->getComponent<ToggleGroup>());
+  if (GameObject* o = reference("graphic")) graphic_ = Ref<GameObject>(o);
+  if (!group_)
+    if (GameObject* o = reference("group")) setGroup(o->getComponent<ToggleGroup>());
   showGraphic();
 }
 
@@ -84,11 +84,14 @@ void Toggle::onDestroy() {
   if (auto* g = group_.get()) g->leave(this);
 }
 
+PropertyList Toggle::declaredProperties() {
+  return Selectable::declaredProperties() +
+         PropertyList{prop::boolean("isOn"), prop::object("graphic"), prop::object("group")};
+}
+
 void Toggle::load(const nlohmann::json& props) {
   Selectable::load(props);
   uijson::read(props, "isOn", isOn_);
-  uijson::read(props, "graphic", graphicPath_);
-  uijson::read(props, "group", groupPath_);
 }
 
 std::vector<Toggle*> ToggleGroup::toggles() const {
@@ -124,6 +127,8 @@ void ToggleGroup::turnedOn(Toggle* on, bool notify) {
   for (Toggle* t : toggles())
     if (t != on && t->isOn()) t->apply(false, notify);
 }
+
+PropertyList ToggleGroup::declaredProperties() { return {prop::boolean("allowSwitchOff")}; }
 
 void ToggleGroup::load(const nlohmann::json& props) { uijson::read(props, "allowSwitchOff", allowSwitchOff_); }
 

@@ -38,6 +38,7 @@ class Toggle : public Selectable {
   void awake() override;
   void onDestroy() override;
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  private:
   friend class ToggleGroup;
@@ -47,7 +48,6 @@ class Toggle : public Selectable {
   bool isOn_ = false;
   Ref<ToggleGroup> group_;
   Ref<GameObject> graphic_;
-  std::string groupPath_, graphicPath_;
 };
 
 class ToggleGroup : public Component {
@@ -62,6 +62,7 @@ class ToggleGroup : public Component {
   void setAllTogglesOff(bool notify = true);
 
   void load(const nlohmann::json& props) override;
+  static PropertyList declaredProperties();
 
  private:
   friend class Toggle;

@@ -27,7 +27,7 @@ TEST_F(UiTemplateTest, ComponentsLoadTheirPropertiesByName) {
                                      "align": "center", "overflow": "ellipsis"}]}]},
       {"name": "Toggle_Music",
        "components": [{"type": "RectTransform"}, {"type": "Image"},
-                      {"type": "Toggle", "isOn": true, "graphic": "Checkmark"}],
+                      {"type": "Toggle", "isOn": true, "graphic": "@Checkmark"}],
        "children": [{"name": "Checkmark", "components": [{"type": "RectTransform"}]}]},
       {"name": "Slider_Volume",
        "components": [{"type": "RectTransform"}, {"type": "Slider", "maxValue": 10, "value": 12, "wholeNumbers": true}]}

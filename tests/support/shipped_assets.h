@@ -1,0 +1,30 @@
+#pragma once
+// The app as it starts: every component type it registers, the staged asset folder (templates, sprites,
+// fonts) as the resource store, and the UI's pointer input.
+#include <memory>
+
+#include "account/register_login_components.h"
+#include "account/register_privacy_components.h"
+#include "account/register_settings_components.h"
+#include "app/scene_loader.h"
+#include "engine/render/render_assets.h"
+#include "engine/resources.h"
+#include "engine/ui/ui_system.h"
+#include "ui/register_ui_components.h"
+
+namespace qm::test {
+
+inline void useShippedAssets() {
+  registerUiComponents();
+  registerAppUiComponents();
+  registerLoginComponents();
+  registerPrivacyComponents();
+  registerSettingsComponents();
+  app::registerSceneComponents();
+  auto store = std::make_shared<Resources>(QUILLMERE_STAGED_ASSETS);
+  registerRenderAssets(*store);
+  setResources(store);
+  installUiInput();
+}
+
+}  // namespace qm::test
