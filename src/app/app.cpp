@@ -81,8 +81,6 @@ int run(const Options& options) {
           "PopupConfirmPanel", E_UI_Layer::System,
           [title, message](PopupConfirmPanel* popup) { popup->InitInfo(title, message); });
     });
-    registerUiScriptCommands();
-    registerRewardedAdDemoCommand();
     registerSceneComponents();
     loadScene("Main");
   };
@@ -91,9 +89,10 @@ int run(const Options& options) {
     r.beginFrame(Color::rgba8(246, 238, 222));
     drawUi(r);
   };
-  config.windowStateChanged = [host](const WindowState& s) {
+  config.windowStateChanged = [host](const AppState& s) {
     host->setWindowFocused(s.focused);
     host->setMinimized(s.minimized);
+    host->setScreenLocked(s.screenLocked);
   };
   config.wantsScreenOn = [host] { return host->wantsScreenOn(); };
   config.setPlatformState = [host](const std::string& key, const std::string& value, std::string& error) {
@@ -101,6 +100,9 @@ int run(const Options& options) {
   };
   config.platformStateKeys = desktopPlatformStateKeys();
 
+  // A script is checked against every command before it runs.
+  registerUiScriptCommands();
+  registerRewardedAdDemoCommand();
   int code = options.headless ? runHeadless(config) : runWindow(config);
 
   platform::install(nullptr);

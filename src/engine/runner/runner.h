@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/app_state.h"
+
 namespace qm {
 
 class Renderer;
-
-struct WindowState {
-  bool focused = true;
-  bool minimized = false;
-};
 
 struct RunnerConfig {
   bool headless = false;
@@ -29,8 +26,8 @@ struct RunnerConfig {
   // Draws the scene, starting the frame itself (beginFrame with its background); called once per shown
   // frame, and for screenshots.
   std::function<void(Renderer&)> draw;
-  // Tells the platform side what the window system says about focus and minimising.
-  std::function<void(const WindowState&)> windowStateChanged;
+  // Tells the platform side what the user did (focus, minimising, the screen), before the app's events.
+  std::function<void(const AppState&)> windowStateChanged;
   // Whether the app asked for the screen to stay on (the window runner then holds off the screen saver).
   std::function<bool()> wantsScreenOn;
   // Platform states a script can set ("platform KEY VALUE").
