@@ -35,6 +35,8 @@ class SettingsPanel : public BasePanel {
   void OnClick(const std::string& btnName) override;
   void OnDropDownValueChanged(const std::string& dropDownName, int value) override;
   void OnSliderValueChanged(const std::string& sliderName, float value) override;
+  // Escape closes the screen as its close button does; every change is saved already.
+  bool OnBack() override;
 };
 
 }  // namespace qm
