@@ -2,8 +2,12 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "app/asset_check.h"
 #include "app/platform_states.h"
+#include "app/startup_problem_screen.h"
 #include "account/register_login_components.h"
 #include "account/register_privacy_components.h"
 #include "account/register_settings_components.h"
@@ -49,6 +53,13 @@ int run(const Options& options) {
   audio::registerAudioClipType(*store);
   setResources(store);
 
+  // Without its assets the app would open on a blank window: say what is missing instead.
+  std::optional<std::string> problem;
+  if (auto missing = missingStartupAssets(paths.assetsDir); !missing.empty()) {
+    problem = describeMissingAssets(paths.assetsDir, missing);
+    log::error("[App] " + *problem);
+  }
+
   platform::DesktopSettings settings;
   settings.dataDir = paths.dataDir;
   auto host = std::make_shared<platform::DesktopPlatform>(settings);
@@ -84,6 +95,8 @@ int run(const Options& options) {
     registerSceneComponents();
     loadScene("Main");
   };
+  config.startupProblem = problem;
+  config.showProblem = showStartupProblem;
   config.draw = [](Renderer& r) {
     // The village will be drawn here; until then the screens sit on its ground colour.
     r.beginFrame(Color::rgba8(246, 238, 222));
@@ -103,7 +116,9 @@ int run(const Options& options) {
   // A script is checked against every command before it runs.
   registerUiScriptCommands();
   registerRewardedAdDemoCommand();
-  int code = options.headless ? runHeadless(config) : runWindow(config);
+  int code = kExitAssetsIncomplete;  // headless, the console and the log have said it all
+  if (!problem || !options.headless) code = options.headless ? runHeadless(config) : runWindow(config);
+  if (problem) code = kExitAssetsIncomplete;
 
   platform::install(nullptr);
   setResources(nullptr);

@@ -23,6 +23,11 @@ struct RunnerConfig {
 
   // Builds the scene once the engine runs.
   std::function<void()> buildScene;
+  // Set when the app cannot start (the window runner shows it until the window closes, and runs neither the
+  // scene nor the script). `showProblem` builds a scene that shows it and says whether it could; else the
+  // window runner shows a message box.
+  std::optional<std::string> startupProblem;
+  std::function<bool(const std::string& problem)> showProblem;
   // Draws the scene, starting the frame itself (beginFrame with its background); called once per shown
   // frame, and for screenshots.
   std::function<void(Renderer&)> draw;

@@ -91,6 +91,11 @@ class Window {
     renderer_->present();
   }
 
+  // Blocks until the user dismisses it.
+  void messageBox(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
+  }
+
   bool screenshot(const std::string& path, std::string& error) {
     if (config_.draw) config_.draw(*renderer_);
     renderer_->endFrame();
@@ -188,8 +193,16 @@ int runWindow(const RunnerConfig& config) {
     }
     auto device = std::make_shared<SdlDevice>();
     Device::get().setBackend(device);
-    audio::audioSystem().startReal();
-    if (config.buildScene) config.buildScene();
+    // An app that cannot start says why in its window, drawn by the app when it can, else in a message box;
+    // it runs neither its scene nor the script.
+    const bool problem = config.startupProblem.has_value();
+    if (problem) {
+      if (!config.showProblem || !config.showProblem(*config.startupProblem))
+        window.messageBox(config.title, *config.startupProblem);
+    } else {
+      audio::audioSystem().startReal();
+      if (config.buildScene) config.buildScene();
+    }
 
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -229,7 +242,12 @@ int runWindow(const RunnerConfig& config) {
     SessionScriptHost host(session, frame, shot);
 
     bool quit = false;
-    if (session.hasScript()) code = runScript(session, host, quit);
+    if (problem) {
+      frame(0);
+      quit = session.hasScript();  // automation must not wait for a window nobody closes
+    } else if (session.hasScript()) {
+      code = runScript(session, host, quit);
+    }
     long startFrames = frames;
     double startSeconds = seconds;
     while (code == 0 && !quit && open && !session.limitReached(frames - startFrames, seconds - startSeconds)) frame(0);
