@@ -35,6 +35,11 @@
 
 namespace qm::app {
 
+namespace {
+// quillmere.log and quillmere.1.log to quillmere.4.log.
+constexpr int kKeptLogRuns = 5;
+}  // namespace
+
 int run(const Options& options) {
   AppPaths paths = resolveAppPaths(options.dataDir, options.assetsDir);
   setAppPaths(paths);
@@ -42,7 +47,9 @@ int run(const Options& options) {
   std::filesystem::create_directories(paths.dataDir, ec);
 
   auto console = std::make_shared<log::ConsoleSink>();
-  auto file = std::make_shared<log::FileSink>(paths.dataDir / "quillmere.log");
+  // Each run writes a fresh log; the last few runs' logs stay beside it.
+  log::rotateLogFiles(paths.dataDir / "quillmere.log", kKeptLogRuns);
+  auto file = std::make_shared<log::FileSink>(paths.dataDir / "quillmere.log", log::FileSink::Stamp::LocalTime);
   log::addSink(console);
   log::addSink(file);
   if (ec) log::warning("[App] cannot create the data folder " + paths.dataDir.string() + ": " + ec.message());
