@@ -148,57 +148,41 @@ bool checkLine(const std::vector<std::string>& w, const std::vector<std::string>
   bool on = false;
   double number = 0;
   int count = 0;
-  if (cmd == "frames") {
-    if (!expectArgs(w, 1, 1, "frames N", error)) return false;
-    if (!parseInt(arg(1), count) || count < 0) return error = "frames: not a frame count: " + arg(1), false;
-    return true;
-  }
-  if (cmd == "wait") {
-    if (!expectArgs(w, 1, 1, "wait SECONDS", error)) return false;
-    if (!parseNumber(arg(1), number) || number < 0) return error = "wait: not a number of seconds: " + arg(1), false;
-    return true;
-  }
+  // The argument count, then argument `i`, which must pass `valid`; `what` says what it should have been.
+  auto argsWith = [&](size_t min, size_t max, const std::string& usage, size_t i, auto valid, const std::string& what) {
+    if (!expectArgs(w, min, max, usage, error)) return false;
+    return valid(arg(i)) || (error = what + arg(i), false);
+  };
+  auto onOff = [&](const std::string& a) { return parseOnOff(a, on); };
+  auto isNumber = [&](const std::string& a) { return parseNumber(a, number); };
+  auto notNegative = [&](const std::string& a) { return parseNumber(a, number) && number >= 0; };
+  if (cmd == "frames")
+    return argsWith(1, 1, "frames N", 1, [&](const std::string& a) { return parseInt(a, count) && count >= 0; },
+                    "frames: not a frame count: ");
+  if (cmd == "wait") return argsWith(1, 1, "wait SECONDS", 1, notNegative, "wait: not a number of seconds: ");
   if (cmd == "date") {
     LocalTime t;
     if (!expectArgs(w, 2, 2, "date YYYY-MM-DD HH:MM[:SS]", error)) return false;
-    if (!parseDateTime(arg(1), arg(2), t)) return error = "date: not a date and time: " + arg(1) + " " + arg(2), false;
-    return true;
+    return parseDateTime(arg(1), arg(2), t) || (error = "date: not a date and time: " + arg(1) + " " + arg(2), false);
   }
   if (cmd == "zone") {
     TimeZone zone;
-    if (!expectArgs(w, 1, 1, "zone ZONE", error)) return false;
-    if (!parseZone(arg(1), zone)) return error = "zone: unknown time zone: " + arg(1), false;
-    return true;
+    return argsWith(1, 1, "zone ZONE", 1, [&](const std::string& a) { return parseZone(a, zone); },
+                    "zone: unknown time zone: ");
   }
-  if (cmd == "speed") {
-    if (!expectArgs(w, 1, 1, "speed X", error)) return false;
-    if (!parseNumber(arg(1), number) || number < 0) return error = "speed: not a game speed: " + arg(1), false;
-    return true;
-  }
+  if (cmd == "speed") return argsWith(1, 1, "speed X", 1, notNegative, "speed: not a game speed: ");
   if (cmd == "click") return expectArgs(w, 1, 1, "click NAME", error);
   if (cmd == "type") return expectArgs(w, 2, 2, "type NAME TEXT", error);
-  if (cmd == "toggle") {
-    if (!expectArgs(w, 2, 2, "toggle NAME on|off", error)) return false;
-    if (!parseOnOff(arg(2), on)) return error = "toggle: expected on or off, got " + arg(2), false;
-    return true;
-  }
-  if (cmd == "slide") {
-    if (!expectArgs(w, 2, 2, "slide NAME VALUE", error)) return false;
-    if (!parseNumber(arg(2), number)) return error = "slide: not a number: " + arg(2), false;
-    return true;
-  }
+  if (cmd == "toggle") return argsWith(2, 2, "toggle NAME on|off", 2, onOff, "toggle: expected on or off, got ");
+  if (cmd == "slide") return argsWith(2, 2, "slide NAME VALUE", 2, isNumber, "slide: not a number: ");
   if (cmd == "pause" || cmd == "resume" || cmd == "leave" || cmd == "return" || cmd == "quit")
     return expectArgs(w, 0, 0, cmd, error);
-  if (cmd == "focus" || cmd == "screen") {
-    if (!expectArgs(w, 1, 1, cmd + " on|off", error)) return false;
-    if (!parseOnOff(arg(1), on)) return error = cmd + ": expected on or off, got " + arg(1), false;
-    return true;
-  }
+  if (cmd == "focus" || cmd == "screen")
+    return argsWith(1, 1, cmd + " on|off", 1, onOff, cmd + ": expected on or off, got ");
   if (cmd == "key") {
     Key key;
-    if (!expectArgs(w, 1, 1, "key enter|escape", error)) return false;
-    if (!parseKey(arg(1), key)) return error = "key: expected enter or escape, got " + arg(1), false;
-    return true;
+    return argsWith(1, 1, "key enter|escape", 1, [&](const std::string& a) { return parseKey(a, key); },
+                    "key: expected enter or escape, got ");
   }
   if (cmd == "platform") {
     if (!expectArgs(w, 2, 2, "platform KEY VALUE", error)) return false;
