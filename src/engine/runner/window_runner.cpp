@@ -219,7 +219,8 @@ int runWindow(const RunnerConfig& config) {
       auto due = last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(interval));
       auto now = clock::now();
       if (due > now && paused) {
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
+        auto wake = std::chrono::ceil<std::chrono::milliseconds>(due - now);
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(wake.count()));  // leaves the event for pump()
       } else if (due > now) {
         std::this_thread::sleep_for(due - now);
       }

@@ -497,7 +497,8 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& error) {
   return it->second.command(std::vector<std::string>(w.begin() + 1, w.end()), error);
 }
 
-std::vector<ScriptError> checkScript(const std::vector<ScriptLine>& lines, const std::vector<std::string>& platformKeys) {
+std::vector<ScriptError> checkScript(const std::vector<ScriptLine>& lines,
+                                     const std::vector<std::string>& platformKeys) {
   std::vector<ScriptError> errors;
   for (const auto& line : lines) {
     std::string message;

@@ -46,7 +46,8 @@ bool parseScript(const std::string& source, std::vector<ScriptLine>& lines, std:
 
 // Every line that cannot run whatever the app does: an unknown command, a wrong number or kind of
 // arguments, an unknown platform state. Runners check the whole script before its first line runs.
-std::vector<ScriptError> checkScript(const std::vector<ScriptLine>& lines, const std::vector<std::string>& platformKeys);
+std::vector<ScriptError> checkScript(const std::vector<ScriptLine>& lines,
+                                     const std::vector<std::string>& platformKeys);
 
 class ScriptRunner {
  public:
