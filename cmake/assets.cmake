@@ -58,7 +58,8 @@ set(quillmere_table_tool_sources
   ${CMAKE_SOURCE_DIR}/src/core/tables/table_source.cpp
   ${CMAKE_SOURCE_DIR}/src/core/tables/table_bytes.cpp
   ${CMAKE_SOURCE_DIR}/src/engine/atomic_file.cpp
-  ${CMAKE_SOURCE_DIR}/src/engine/log.cpp)
+  ${CMAKE_SOURCE_DIR}/src/engine/log.cpp
+  ${CMAKE_SOURCE_DIR}/src/engine/clock.cpp)
 
 add_executable(quillmere_tablegen ${CMAKE_SOURCE_DIR}/tools/tablegen/main.cpp ${quillmere_table_tool_sources})
 target_include_directories(quillmere_tablegen PRIVATE ${CMAKE_SOURCE_DIR}/src)

@@ -137,6 +137,8 @@ void SettingsPanel::OnClick(const std::string& btnName) {
   }
 }
 
+bool SettingsPanel::OnBack() { return PressButton("Button_Close") || PressButton("BKcloseButton"); }
+
 void SettingsPanel::OnSliderValueChanged(const std::string& sliderName, float value) {
   PlayerDataMgr& data = PlayerDataMgr::GetInstance();
   MusicMgr& music = MusicMgr::GetInstance();

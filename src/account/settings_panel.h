@@ -36,6 +36,8 @@ class SettingsPanel : public BasePanel {
   void OnDropDownValueChanged(const std::string& dropDownName, int value) override;
   void OnSliderValueChanged(const std::string& sliderName, float value) override;
   std::vector<NeededControl> neededControls() const override;
+  // Escape closes the screen as its close button does; every change is saved already.
+  bool OnBack() override;
 };
 
 }  // namespace qm

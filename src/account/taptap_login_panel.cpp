@@ -23,6 +23,8 @@ void TapTapLoginPanel::InitInfo() {
   SetLoginButtonInteractable(true);
 }
 
+bool TapTapLoginPanel::OnConfirm() { return PressButton(kLoginButton); }
+
 void TapTapLoginPanel::OnClick(const std::string& btnName) {
   if (btnName != kLoginButton || _loggingIn) return;
   // Set before the routine's first resume, so a second tap in the same frame starts nothing.

@@ -23,6 +23,9 @@ class TapTapLoginPanel : public BasePanel {
   void InitInfo();
   // "Button_TapTapLogin" starts LoginAsync unless a login is under way.
   void OnClick(const std::string& btnName) override;
+  // Enter logs in as the button does (not while a login is under way). Escape does nothing: the home screen
+  // lies behind the login.
+  bool OnConfirm() override;
   // One interactive login, polled once per frame; leaves the screen idle again whatever happens.
   Routine LoginAsync();
   // The confirmation popup on the System layer with the translated title "提示" and `message` as it is.

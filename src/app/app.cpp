@@ -2,8 +2,12 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "app/asset_check.h"
 #include "app/platform_states.h"
+#include "app/startup_problem_screen.h"
 #include "account/register_login_components.h"
 #include "account/register_privacy_components.h"
 #include "account/register_settings_components.h"
@@ -31,6 +35,11 @@
 
 namespace qm::app {
 
+namespace {
+// quillmere.log and quillmere.1.log to quillmere.4.log.
+constexpr int kKeptLogRuns = 5;
+}  // namespace
+
 int run(const Options& options) {
   AppPaths paths = resolveAppPaths(options.dataDir, options.assetsDir);
   setAppPaths(paths);
@@ -38,7 +47,9 @@ int run(const Options& options) {
   std::filesystem::create_directories(paths.dataDir, ec);
 
   auto console = std::make_shared<log::ConsoleSink>();
-  auto file = std::make_shared<log::FileSink>(paths.dataDir / "quillmere.log");
+  // Each run writes a fresh log; the last few runs' logs stay beside it.
+  log::rotateLogFiles(paths.dataDir / "quillmere.log", kKeptLogRuns);
+  auto file = std::make_shared<log::FileSink>(paths.dataDir / "quillmere.log", log::FileSink::Stamp::LocalTime);
   log::addSink(console);
   log::addSink(file);
   if (ec) log::warning("[App] cannot create the data folder " + paths.dataDir.string() + ": " + ec.message());
@@ -48,6 +59,13 @@ int run(const Options& options) {
   registerRenderAssets(*store);
   audio::registerAudioClipType(*store);
   setResources(store);
+
+  // Without its assets the app would open on a blank window: say what is missing instead.
+  std::optional<std::string> problem;
+  if (auto missing = missingStartupAssets(paths.assetsDir); !missing.empty()) {
+    problem = describeMissingAssets(paths.assetsDir, missing);
+    log::error("[App] " + *problem);
+  }
 
   platform::DesktopSettings settings;
   settings.dataDir = paths.dataDir;
@@ -81,19 +99,20 @@ int run(const Options& options) {
           "PopupConfirmPanel", E_UI_Layer::System,
           [title, message](PopupConfirmPanel* popup) { popup->InitInfo(title, message); });
     });
-    registerUiScriptCommands();
-    registerRewardedAdDemoCommand();
     registerSceneComponents();
     loadScene("Main");
   };
+  config.startupProblem = problem;
+  config.showProblem = showStartupProblem;
   config.draw = [](Renderer& r) {
     // The village will be drawn here; until then the screens sit on its ground colour.
     r.beginFrame(Color::rgba8(246, 238, 222));
     drawUi(r);
   };
-  config.windowStateChanged = [host](const WindowState& s) {
+  config.windowStateChanged = [host](const AppState& s) {
     host->setWindowFocused(s.focused);
     host->setMinimized(s.minimized);
+    host->setScreenLocked(s.screenLocked);
   };
   config.wantsScreenOn = [host] { return host->wantsScreenOn(); };
   config.setPlatformState = [host](const std::string& key, const std::string& value, std::string& error) {
@@ -101,7 +120,12 @@ int run(const Options& options) {
   };
   config.platformStateKeys = desktopPlatformStateKeys();
 
-  int code = options.headless ? runHeadless(config) : runWindow(config);
+  // A script is checked against every command before it runs.
+  registerUiScriptCommands();
+  registerRewardedAdDemoCommand();
+  int code = kExitAssetsIncomplete;  // headless, the console and the log have said it all
+  if (!problem || !options.headless) code = options.headless ? runHeadless(config) : runWindow(config);
+  if (problem) code = kExitAssetsIncomplete;
 
   platform::install(nullptr);
   setResources(nullptr);

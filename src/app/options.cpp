@@ -88,6 +88,9 @@ std::string usage() {
          "Without --frames or --seconds the headless runner runs the script (or one frame) and exits;\n"
          "the window runner runs until its window is closed or the script says quit.\n"
          "\n"
+         "Exit codes: 0 fine; 1 a script command or check failed; 2 bad usage, or a script that cannot be\n"
+         "read or has a line that cannot run (nothing of it runs); 3 the asset folder is missing or incomplete.\n"
+         "\n"
          "Script commands:\n" +
          ScriptRunner::commandHelp() +
          "\n"

@@ -44,8 +44,11 @@ RewardedAdDemo* demo(std::string& error) {
   return d;
 }
 
-bool adCommand(const std::vector<std::string>& args, std::string& error) {
-  if (args.size() != 1 || args[0] != "watch") return error = "usage: ad watch", false;
+bool adCheck(const std::vector<std::string>& args, std::string& error) {
+  return (args.size() == 1 && args[0] == "watch") || (error = "usage: ad watch", false);
+}
+
+bool adCommand(const std::vector<std::string>&, std::string& error) {
   RewardedAdDemo* d = demo(error);
   if (!d) return false;
   d->Watch();
@@ -60,7 +63,7 @@ void registerRewardedAdDemoCommand() {
   registered = true;
   ScriptRunner::addCommand("ad",
                            "ad watch                    start the ad SDK if needed, show a rewarded ad, log the outcome",
-                           adCommand);
+                           adCommand, adCheck);
 }
 
 }  // namespace qm::app

@@ -64,37 +64,47 @@ void retranslateOpenUi() {
   if (MenuCanvasController* menu = MenuCanvasController::GetInstance()) menu->OnGameLocalizationReady();
 }
 
-bool languageCommand(const Args& args, std::string& error) {
+bool languageCheck(const Args& args, std::string& error) {
   static const char* kLanguages[] = {"English", "简体中文", "繁體中文"};
   if (args.size() != 1) return error = "usage: language English|简体中文|繁體中文", false;
-  bool known = false;
-  for (const char* l : kLanguages) known = known || args[0] == l;
-  if (!known) return error = "language: not one of English, 简体中文, 繁體中文: " + args[0], false;
+  for (const char* l : kLanguages)
+    if (args[0] == l) return true;
+  return error = "language: not one of English, 简体中文, 繁體中文: " + args[0], false;
+}
+
+bool languageCommand(const Args& args, std::string&) {
   playerData().SetLanguage(args[0], true);
   retranslateOpenUi();
   return true;
 }
 
-bool panelCommand(const Args& args, std::string& error) {
+bool panelCheck(const Args& args, std::string& error) {
   const bool show = !args.empty() && args[0] == "show";
   const bool hide = !args.empty() && args[0] == "hide";
   if (!(show && (args.size() == 2 || args.size() == 3)) && !(hide && args.size() == 2))
     return error = "usage: panel show NAME [Bot|Mid|Top|System] | panel hide NAME", false;
-  if (hide) {
+  E_UI_Layer layer;
+  if (args.size() == 3 && !parseLayer(args[2], layer))
+    return error = "panel: not a layer (Bot, Mid, Top or System): " + args[2], false;
+  return true;
+}
+
+bool panelCommand(const Args& args, std::string&) {
+  if (args[0] == "hide") {
     UIMgr::GetInstance().HidePanel(args[1]);
     return true;
   }
   E_UI_Layer layer = E_UI_Layer::Mid;
-  if (args.size() == 3 && !parseLayer(args[2], layer))
-    return error = "panel: not a layer (Bot, Mid, Top or System): " + args[2], false;
+  if (args.size() == 3) parseLayer(args[2], layer);
   playerData();  // the panel's text pass translates
   preloadPanelTemplate(args[1]);
   UIMgr::GetInstance().ShowPanel<BasePanel>(args[1], layer);
   return true;
 }
 
-bool menuCommand(const Args& args, std::string& error) {
-  if (!args.empty()) return error = "usage: menu", false;
+bool menuCheck(const Args& args, std::string& error) { return args.empty() || (error = "usage: menu", false); }
+
+bool menuCommand(const Args&, std::string& error) {
   playerData();
   if (!MenuCanvasController::GetInstance()) {
     GameObject* canvas = ResMgr::GetInstance().Load<GameObject>(kMenuCanvasTemplate);
@@ -106,8 +116,11 @@ bool menuCommand(const Args& args, std::string& error) {
   return true;
 }
 
-bool popupCommand(const Args& args, std::string& error) {
-  if (args.size() != 2 && args.size() != 4) return error = "usage: popup TITLE INFO [CONFIRM CANCEL]", false;
+bool popupCheck(const Args& args, std::string& error) {
+  return args.size() == 2 || args.size() == 4 || (error = "usage: popup TITLE INFO [CONFIRM CANCEL]", false);
+}
+
+bool popupCommand(const Args& args, std::string&) {
   PlayerDataMgr& m = playerData();
   const std::string title = m.GetTranslation(args[0]);
   const std::string info = m.GetTranslation(args[1]);
@@ -126,16 +139,16 @@ bool popupCommand(const Args& args, std::string& error) {
 void registerUiScriptCommands() {
   ScriptRunner::addCommand("language",
                            "language LANGUAGE           English, 简体中文 or 繁體中文; re-translates the open panels and menu",
-                           languageCommand);
+                           languageCommand, languageCheck);
   ScriptRunner::addCommand("panel",
                            "panel show NAME [LAYER]     open a panel on Bot, Mid (the default), Top or System\n"
                            "  panel hide NAME             close an open panel",
-                           panelCommand);
+                           panelCommand, panelCheck);
   ScriptRunner::addCommand("menu", "menu                        bring up the menu canvas in the current language",
-                           menuCommand);
+                           menuCommand, menuCheck);
   ScriptRunner::addCommand("popup",
                            "popup TITLE INFO [OK CANCEL] open the confirmation popup on System; texts are translated",
-                           popupCommand);
+                           popupCommand, popupCheck);
 }
 
 }  // namespace qm::app

@@ -125,6 +125,7 @@ void Engine::runStarts() {
 }
 
 void Engine::step() {
+  if (paused()) return;
   beginFrame();
   for (auto& hook : frameStartHooks_) hook(time_);
   deliverMessages();
@@ -152,6 +153,17 @@ void Engine::applicationPause(bool paused) {
 
 void Engine::applicationFocus(bool focused) {
   forEachLive([&](Component& c) { c.onApplicationFocus(focused); });
+}
+
+void Engine::setAppState(const AppState& next) {
+  const AppState before = std::exchange(appState_, next);
+  if (before == next) return;
+  if (appStateHook_) appStateHook_(next);
+  if (before.hasFocus() && !next.hasFocus()) applicationFocus(false);
+  if (!before.paused() && next.paused()) applicationPause(true);
+  if (before.paused() && !next.paused()) applicationPause(false);
+  if (!before.hasFocus() && next.hasFocus()) applicationFocus(true);
+  requestRedraw();
 }
 
 void Engine::applicationQuit() {

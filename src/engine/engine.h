@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app_state.h"
 #include "engine/routine.h"
 #include "engine/time.h"
 
@@ -27,13 +28,22 @@ class Engine {
   static Engine& require();
 
   // One frame: messages, fixed steps, start, update, routines, late update, draw, end of frame, destroys.
-  // The frame's length is what the clock moved since the previous frame.
+  // The frame's length is what the clock moved since the previous frame. While the app is paused nothing
+  // runs: the clocks go on and messages wait for the first frame after the return.
   void step();
 
   // App events, delivered at once to every active and enabled component; quit only the first time.
   void applicationPause(bool paused);
   void applicationFocus(bool focused);
   void applicationQuit();
+
+  // Moves the app to `next` as a phone's engine does: going away, focus false and then pause true; coming
+  // back, pause false and then focus true; each event only when its state changes. The state hook hears of
+  // the new state before the events, so that handlers asking the platform see it.
+  void setAppState(const AppState& next);
+  const AppState& appState() const { return appState_; }
+  bool paused() const { return appState_.paused(); }
+  void setAppStateHook(std::function<void(const AppState&)> hook) { appStateHook_ = std::move(hook); }
 
   // Destroys every root object that is not kept across scene changes, then builds the new scene.
   void changeScene(const std::function<void()>& build = {});
@@ -89,6 +99,8 @@ class Engine {
   std::vector<Pending> pendingDestroys_;
   std::vector<std::function<void(const TimeState&)>> frameStartHooks_;
   std::function<void()> drawHook_;
+  std::function<void(const AppState&)> appStateHook_;
+  AppState appState_;
   Engine* previous_ = nullptr;
   bool redraw_ = true;
   bool quitDelivered_ = false;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "engine/clock.h"
+
 namespace qm::log {
 namespace {
 
@@ -129,9 +131,36 @@ bool AppendFile::appendLine(std::string_view line) {
   }
 }
 
-FileSink::FileSink(std::filesystem::path path) : file_(std::move(path)) {}
+FileSink::FileSink(std::filesystem::path path, Stamp stamp) : file_(std::move(path)), stamp_(stamp) {}
 
-void FileSink::write(const Record& r) { file_.appendLine(formatLine(r)); }
+void FileSink::write(const Record& r) {
+  if (stamp_ == Stamp::None) {
+    file_.appendLine(formatLine(r));
+    return;
+  }
+  const LocalDateTime t = clock().localNow();
+  char head[40];
+  std::snprintf(head, sizeof head, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, t.microsecond / 1000);
+  file_.appendLine(head + formatLine(r));
+}
+
+void rotateLogFiles(const std::filesystem::path& current, int keptRuns) {
+  namespace fs = std::filesystem;
+  auto numbered = [&](int n) {
+    if (n == 0) return current;
+    fs::path p = current;
+    return p.replace_filename(current.stem().string() + "." + std::to_string(n) + current.extension().string());
+  };
+  std::error_code ec;
+  if (keptRuns <= 1) {
+    fs::remove(current, ec);
+    return;
+  }
+  fs::remove(numbered(keptRuns - 1), ec);
+  for (int n = keptRuns - 2; n >= 0; --n)
+    if (fs::exists(numbered(n), ec)) fs::rename(numbered(n), numbered(n + 1), ec);
+}
 
 void CaptureSink::write(const Record& r) {
   std::lock_guard lock(mutex_);

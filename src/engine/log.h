@@ -63,16 +63,24 @@ class AppendFile {
   int fd_ = -1;
 };
 
-// Writes "[I] text" lines to a file, see AppendFile.
+// Writes "[I] text" lines to a file, see AppendFile; stamped, each starts with the local date and time of
+// the engine's clock to the millisecond ("2026-01-05 09:00:00.016 [I] text").
 class FileSink : public Sink {
  public:
-  explicit FileSink(std::filesystem::path path);
+  enum class Stamp { None, LocalTime };
+  explicit FileSink(std::filesystem::path path, Stamp stamp = Stamp::None);
   void write(const Record&) override;
   const std::filesystem::path& path() const { return file_.path(); }
 
  private:
   AppendFile file_;
+  Stamp stamp_;
 };
+
+// Makes room for a new run's log at `current` ("quillmere.log"): it becomes "quillmere.1.log", that one
+// "quillmere.2.log" and so on, so that with the new one `keptRuns` runs are kept; older ones are dropped.
+// A file that cannot be moved is left where it is.
+void rotateLogFiles(const std::filesystem::path& current, int keptRuns);
 
 // Keeps every record in memory, for tests.
 class CaptureSink : public Sink {

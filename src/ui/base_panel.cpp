@@ -12,6 +12,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "ui/ui_mgr.h"
 
 namespace qm {
 
@@ -126,6 +127,20 @@ void BasePanel::translateTexts() {
     text->setText(data.GetTranslation(text->text()));
     if (font) text->setFont(font);
   }
+}
+
+bool BasePanel::onKeyCommand(Key key) {
+  bool open = false;
+  for (const auto& entry : UIMgr::GetInstance().panelDic) open = open || entry.second.get() == this;
+  if (!open) return false;
+  if (key == Key::Escape) OnBack();
+  if (key == Key::Enter) OnConfirm();
+  return true;
+}
+
+bool BasePanel::PressButton(const std::string& name) const {
+  auto* button = GetControl<Button>(name);
+  return button && button->press();
 }
 
 }  // namespace qm

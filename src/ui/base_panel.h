@@ -12,10 +12,11 @@
 
 #include "engine/component.h"
 #include "engine/ref.h"
+#include "engine/ui/keyboard.h"
 
 namespace qm {
 
-class BasePanel : public Component {
+class BasePanel : public Component, public KeyCommandReceiver {
  public:
   // Subclasses that react to creation call this first.
   void awake() override;
@@ -26,6 +27,15 @@ class BasePanel : public Component {
   virtual void OnValueChanged(const std::string& /*toggleName*/, bool /*value*/) {}
   virtual void OnDropDownValueChanged(const std::string& /*dropDownName*/, int /*value*/) {}
   virtual void OnSliderValueChanged(const std::string& /*sliderName*/, float /*value*/) {}
+  // Escape, Android's back button, and Enter, on the screen in front: each does what one of the screen's own
+  // buttons does (its close, its safe confirmation), never more. True when the screen acted; the base does
+  // nothing.
+  virtual bool OnBack() { return false; }
+  virtual bool OnConfirm() { return false; }
+
+  // A screen open in the panel manager takes Enter and Escape, used or not; list rows and screens on their
+  // way out pass them on.
+  bool onKeyCommand(Key key) override;
 
   // The first control registered under `controlName` that is a T; none when the name is unknown or no
   // control of that kind carries it.
@@ -57,6 +67,8 @@ class BasePanel : public Component {
 
   // Translates every text under the panel and gives it the current language's font.
   void translateTexts();
+  // Presses the button `name` as a tap would; false when there is none or it takes no input.
+  bool PressButton(const std::string& name) const;
 
  private:
   template <class T>

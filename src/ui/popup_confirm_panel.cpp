@@ -71,4 +71,8 @@ void PopupConfirmPanel::OnClick(const std::string& btnName) {
   }
 }
 
+bool PopupConfirmPanel::OnBack() { return PressButton("Button_Close") || PressButton("Button_ Blue"); }
+
+bool PopupConfirmPanel::OnConfirm() { return !returnWork && PressButton("Button_ Red"); }
+
 }  // namespace qm

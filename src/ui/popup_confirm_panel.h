@@ -21,6 +21,10 @@ class PopupConfirmPanel : public BasePanel {
 
   void ShowMe() override;
   void OnClick(const std::string& btnName) override;
+  // Escape closes as the cross does, running no work. Enter closes a plain message as its confirm button
+  // does; a popup that would run work on confirming waits for a tap, since that work may give something up.
+  bool OnBack() override;
+  bool OnConfirm() override;
 
  private:
   void ApplyButtonLabels();

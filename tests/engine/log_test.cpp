@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/atomic_file.h"
+#include "engine/clock.h"
 #include "platform/test_temp_folder.h"
 
 namespace qm::test {
@@ -142,6 +143,42 @@ TEST_F(LogTest, FileSinkThatCannotOpenItsFileDropsLinesQuietly) {
   EXPECT_NO_THROW(sink.write({log::Level::Error, "lost"}));
   log::AppendFile file(dir / "blocker/other.log");
   EXPECT_FALSE(file.appendLine("lost too"));
+}
+
+TEST_F(LogTest, StampedLinesStartWithTheLocalTimeOfTheEnginesClock) {
+  TempFolder dir;
+  auto clock = std::make_shared<VirtualClock>(VirtualClock::defaultStart(), TimeZone::fixed(8 * 60));
+  setClock(clock);
+  {
+    log::FileSink sink(dir / "app.log", log::FileSink::Stamp::LocalTime);
+    clock->advance(0.016);
+    sink.write({log::Level::Info, "[App] one"});
+    clock->advance(3600 * 15);
+    sink.write({log::Level::Warning, "two\nlines"});
+  }
+  setClock(nullptr);
+  EXPECT_EQ(readFile(dir / "app.log").value_or(""),
+            "2026-01-05 17:00:00.016 [I] [App] one\n2026-01-06 08:00:00.016 [W] two\nlines\n");
+}
+
+TEST_F(LogTest, RotationKeepsTheLastRunsAndStartsAFreshLog) {
+  TempFolder dir;
+  const auto current = dir / "quillmere.log";
+  auto runs = [&](int first, int last) {
+    for (int run = first; run <= last; ++run) {
+      log::rotateLogFiles(current, 5);
+      EXPECT_FALSE(std::filesystem::exists(current)) << "run " << run;
+      log::AppendFile(current).appendLine("run " + std::to_string(run));
+    }
+  };
+  runs(1, 3);
+  EXPECT_EQ(readFile(dir / "quillmere.2.log").value_or(""), "run 1\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "quillmere.3.log"));
+  runs(4, 7);
+  const char* kept[] = {"quillmere.log", "quillmere.1.log", "quillmere.2.log", "quillmere.3.log", "quillmere.4.log"};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(readFile(dir / kept[i]).value_or(""), "run " + std::to_string(7 - i) + "\n") << kept[i];
+  EXPECT_FALSE(std::filesystem::exists(dir / "quillmere.5.log"));
 }
 
 TEST_F(LogTest, LevelPrefixes) {

@@ -1,13 +1,18 @@
-# A bad script line names its line and fails the run; so does a failed check; so does an unreadable script.
+# A script line that cannot run (an unknown command, wrong arguments) names its line and stops the run with 2
+# before any line runs; a check that fails while running ends it with 1; an unreadable script exits 2.
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake.inc)
 set(cases
-  "frames 1\\nfrobnicate now|1|line 2: unknown command \"frobnicate\""
-  "frames 1\\n\\n# comment\\nwait soon|1|line 4: wait: not a number of seconds: soon"
-  "date 2026-02-30 10:00|1|line 1: date: not a date and time"
+  "frames 1\\nfrobnicate now|2|line 2: unknown command \"frobnicate\""
+  "frames 1\\n\\n# comment\\nwait soon|2|line 4: wait: not a number of seconds: soon"
+  "date 2026-02-30 10:00|2|line 1: date: not a date and time"
   "expect text GameMgr \"x\"|1|line 1: expect text: \"GameMgr\" has no control with a text"
   "expect exists Nobody|1|line 1: expected an object named \"Nobody\""
   "frames 2\\necho \"never closed|2|line 2: a quoted word is not closed"
-  "zone Mars/Olympus|1|line 1: zone: unknown time zone: Mars/Olympus"
+  "zone Mars/Olympus|2|line 1: zone: unknown time zone: Mars/Olympus"
+  "platform wifi on|2|line 1: platform: unknown state \"wifi\""
+  "screen dim|2|line 1: screen: expected on or off, got dim"
+  "key space|2|line 1: key: expected enter or escape, got space"
+  "leave now|2|line 1: usage: leave"
   "click Missing|1|line 1: click: no active object named \"Missing\""
 )
 set(i 0)
@@ -25,6 +30,28 @@ foreach(c ${cases})
   endif()
   require_contains("case ${i}: the error" "${r_err}" "${want_msg}")
 endforeach()
+
+# Every line that cannot run is reported, and none of the lines before them ran.
+file(WRITE ${WORK}/many.qms "echo started
+frames 1
+wait soon
+expect text OnlyName
+toggle Toggle_X maybe
+echo \"never closed
+panel show HomePanel Middle
+")
+run_quillmere(many ${QUILLMERE} --headless --data-dir ${WORK}/data --script ${WORK}/many.qms)
+if(NOT many_rc EQUAL 2)
+  message(FATAL_ERROR "a script with bad lines should exit 2, got ${many_rc}:\n${many_out}\n${many_err}")
+endif()
+foreach(want "line 3: wait: not a number" "line 4: usage: expect text NAME TEXT"
+             "line 5: toggle: expected on or off" "line 6: a quoted word is not closed" "line 7: panel: not a layer")
+  require_contains("the errors" "${many_err}" "${want}")
+endforeach()
+string(FIND "${many_out}" "started" ran)
+if(NOT ran EQUAL -1)
+  message(FATAL_ERROR "a line of a script that cannot run was run:\n${many_out}")
+endif()
 
 run_quillmere(missing ${QUILLMERE} --headless --data-dir ${WORK}/data --script ${WORK}/nope.qms)
 if(NOT missing_rc EQUAL 2)

@@ -80,7 +80,7 @@ if(NOT stored_language STREQUAL "繁體中文")
   message(FATAL_ERROR "the player record holds the language \"${stored_language}\":\n${record}")
 endif()
 
-# Wrong words are reported with their line and end the run with 1.
+# Wrong words are reported with their line and stop the script before it runs, with 2.
 foreach(bad "language Klingon|language: not one of"
             "panel show HomePanel Middle|panel: not a layer"
             "panel open HomePanel|usage: panel show"
@@ -90,8 +90,8 @@ foreach(bad "language Klingon|language: not one of"
   list(GET parts 1 message)
   file(WRITE ${WORK}/bad.qms "${line}\n")
   run_quillmere(b ${QUILLMERE} --headless --data-dir ${WORK}/bad-data --script ${WORK}/bad.qms)
-  if(NOT b_rc EQUAL 1)
-    message(FATAL_ERROR "\"${line}\" should fail with 1, got ${b_rc}:\n${b_out}\n${b_err}")
+  if(NOT b_rc EQUAL 2)
+    message(FATAL_ERROR "\"${line}\" should fail with 2, got ${b_rc}:\n${b_out}\n${b_err}")
   endif()
   require_contains("the error of \"${line}\"" "${b_err}" "line 1: ${message}")
 endforeach()

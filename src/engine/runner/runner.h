@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/app_state.h"
+
 namespace qm {
 
 class Renderer;
-
-struct WindowState {
-  bool focused = true;
-  bool minimized = false;
-};
 
 struct RunnerConfig {
   bool headless = false;
@@ -26,11 +23,16 @@ struct RunnerConfig {
 
   // Builds the scene once the engine runs.
   std::function<void()> buildScene;
+  // Set when the app cannot start (the window runner shows it until the window closes, and runs neither the
+  // scene nor the script). `showProblem` builds a scene that shows it and says whether it could; else the
+  // window runner shows a message box.
+  std::optional<std::string> startupProblem;
+  std::function<bool(const std::string& problem)> showProblem;
   // Draws the scene, starting the frame itself (beginFrame with its background); called once per shown
   // frame, and for screenshots.
   std::function<void(Renderer&)> draw;
-  // Tells the platform side what the window system says about focus and minimising.
-  std::function<void(const WindowState&)> windowStateChanged;
+  // Tells the platform side what the user did (focus, minimising, the screen), before the app's events.
+  std::function<void(const AppState&)> windowStateChanged;
   // Whether the app asked for the screen to stay on (the window runner then holds off the screen saver).
   std::function<bool()> wantsScreenOn;
   // Platform states a script can set ("platform KEY VALUE").

@@ -1,5 +1,6 @@
 #include "engine/runner/session.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -19,6 +20,7 @@ RunSession::RunSession(const RunnerConfig& config, bool virtualTime) : config_(c
     setClock(nullptr);  // the system clock
   }
   engine_ = std::make_unique<Engine>();
+  engine_->setAppStateHook(config_.windowStateChanged);
   // Silent sound still moves with the clock; the device backend ignores this.
   engine_->addFrameStartHook([](const TimeState& t) { audio::audioSystem().advance(t.unscaledDeltaTime); });
 }
@@ -44,12 +46,13 @@ bool RunSession::loadScript() {
     }
     source.assign(std::istreambuf_iterator<char>(in), {});
   }
-  ScriptError error;
-  if (!parseScript(source, lines_, error)) {
-    std::cerr << "quillmere: " << *config_.script << ": " << error.text() << "\n";
-    return false;
-  }
-  return true;
+  // Nothing runs unless every line can: a typo near the end must not leave half a script done.
+  std::vector<ScriptError> errors;
+  parseScript(source, lines_, errors);
+  for (auto& e : checkScript(lines_, config_.platformStateKeys)) errors.push_back(std::move(e));
+  std::stable_sort(errors.begin(), errors.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+  for (const auto& e : errors) std::cerr << "quillmere: " << *config_.script << ": " << e.text() << "\n";
+  return errors.empty();
 }
 
 double RunSession::frameInterval() const {

@@ -19,7 +19,7 @@ class RunSession {
   RunSession(const RunnerConfig& config, bool virtualTime);
   ~RunSession();
 
-  // Reads and parses the script, if any; false (with the message printed) when it cannot.
+  // Reads, parses and checks the whole script, if any; false (with every error printed) when it cannot run.
   bool loadScript();
   bool hasScript() const { return !lines_.empty() || scriptGiven_; }
   const std::vector<ScriptLine>& lines() const { return lines_; }

@@ -19,6 +19,9 @@ namespace qm {
 
 namespace {
 
+// How long a paused runner sleeps at most between looks at its script and limits.
+constexpr double kPausedWake = 0.25;
+
 // The desktop has no vibration motor and its screen saver stands in for the phone's sleep timeout.
 class SdlDevice : public DeviceBackend {
  public:
@@ -81,11 +84,16 @@ class Window {
 
   void draw() {
     bool changed = session_.engine().takeRedraw();
-    if (state_.minimized || !(changed || exposed_)) return;
+    if (session_.engine().paused() || !(changed || exposed_)) return;
     exposed_ = false;
     if (config_.draw) config_.draw(*renderer_);
     renderer_->endFrame();
     renderer_->present();
+  }
+
+  // Blocks until the user dismisses it.
+  void messageBox(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
   }
 
   bool screenshot(const std::string& path, std::string& error) {
@@ -99,47 +107,30 @@ class Window {
     return true;
   }
 
-  bool minimized() const { return state_.minimized; }
-
  private:
+  // Focus and minimising become the app's focus and pause events through the engine, in the order a
+  // phone gives them; a hidden window counts as minimised.
   void windowEvent(const SDL_WindowEvent& w) {
-    Engine& engine = session_.engine();
+    AppState state = session_.engine().appState();
     switch (w.event) {
-      case SDL_WINDOWEVENT_FOCUS_GAINED:
-        setState(true, state_.minimized);
-        engine.applicationFocus(true);
-        break;
-      case SDL_WINDOWEVENT_FOCUS_LOST:
-        setState(false, state_.minimized);
-        engine.applicationFocus(false);
-        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: state.focused = true; break;
+      case SDL_WINDOWEVENT_FOCUS_LOST: state.focused = false; break;
       case SDL_WINDOWEVENT_MINIMIZED:
-        // Leaving the app on a phone: it loses focus and is paused.
-        setState(false, true);
-        engine.applicationPause(true);
-        break;
+      case SDL_WINDOWEVENT_HIDDEN: state.minimized = true; break;
       case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN:
         exposed_ = true;
-        if (state_.minimized) {
-          setState(state_.focused, false);
-          engine.applicationPause(false);
-        }
+        state.minimized = false;
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         updateScreenSize();
         exposed_ = true;
         break;
-      case SDL_WINDOWEVENT_EXPOSED:
-      case SDL_WINDOWEVENT_SHOWN: exposed_ = true; break;
+      case SDL_WINDOWEVENT_EXPOSED: exposed_ = true; break;
       case SDL_WINDOWEVENT_LEAVE: Input::get().pointerLeave(); break;
       default: break;
     }
-  }
-
-  void setState(bool focused, bool minimized) {
-    state_.focused = focused;
-    state_.minimized = minimized;
-    if (config_.windowStateChanged) config_.windowStateChanged(state_);
+    session_.engine().setAppState(state);
   }
 
   // The editing keys a focused text box needs; typed characters come as text input.
@@ -174,7 +165,6 @@ class Window {
   RunSession& session_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlWindowRenderer> renderer_;
-  WindowState state_;
   bool exposed_ = true;  // the window system needs the picture again
 };
 
@@ -203,8 +193,16 @@ int runWindow(const RunnerConfig& config) {
     }
     auto device = std::make_shared<SdlDevice>();
     Device::get().setBackend(device);
-    audio::audioSystem().startReal();
-    if (config.buildScene) config.buildScene();
+    // An app that cannot start says why in its window, drawn by the app when it can, else in a message box;
+    // it runs neither its scene nor the script.
+    const bool problem = config.startupProblem.has_value();
+    if (problem) {
+      if (!config.showProblem || !config.showProblem(*config.startupProblem))
+        window.messageBox(config.title, *config.startupProblem);
+    } else {
+      audio::audioSystem().startReal();
+      if (config.buildScene) config.buildScene();
+    }
 
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -212,13 +210,20 @@ int runWindow(const RunnerConfig& config) {
     long frames = 0;
     double seconds = 0;
     bool screenSaverOff = false;
-    // One frame: pace to the target frame rate (slower when minimised), step, draw. Returns the seconds it
-    // moved the clock, which is the real time that passed.
+    // One frame: pace to the target frame rate, step, draw. Returns the seconds it moved the clock, which is
+    // the real time that passed. While the app is paused nothing steps: the runner sleeps until the window
+    // system has something to say, looking up now and then for the script and the time limits.
     auto frame = [&](double) -> double {
-      double interval = window.minimized() ? 0.1 : session.frameInterval();
+      const bool paused = session.engine().paused();
+      double interval = paused ? kPausedWake : session.frameInterval();
       auto due = last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(interval));
       auto now = clock::now();
-      if (due > now) std::this_thread::sleep_for(due - now);
+      if (due > now && paused) {
+        auto wake = std::chrono::ceil<std::chrono::milliseconds>(due - now);
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(wake.count()));  // leaves the event for pump()
+      } else if (due > now) {
+        std::this_thread::sleep_for(due - now);
+      }
       now = clock::now();
       double dt = std::chrono::duration<double>(now - last).count();
       last = now;
@@ -238,7 +243,12 @@ int runWindow(const RunnerConfig& config) {
     SessionScriptHost host(session, frame, shot);
 
     bool quit = false;
-    if (session.hasScript()) code = runScript(session, host, quit);
+    if (problem) {
+      frame(0);
+      quit = session.hasScript();  // automation must not wait for a window nobody closes
+    } else if (session.hasScript()) {
+      code = runScript(session, host, quit);
+    }
     long startFrames = frames;
     double startSeconds = seconds;
     while (code == 0 && !quit && open && !session.limitReached(frames - startFrames, seconds - startSeconds)) frame(0);

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/ui/keyboard.h"
 
 namespace qm {
 
@@ -24,6 +26,7 @@ namespace {
 struct Extra {
   std::string usage;
   ScriptRunner::Command command;
+  ScriptRunner::Command check;
 };
 
 std::map<std::string, Extra>& extraCommands() {
@@ -104,6 +107,118 @@ bool expectArgs(const std::vector<std::string>& w, size_t min, size_t max, const
   return true;
 }
 
+struct LocalTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+bool parseDateTime(const std::string& date, const std::string& time, LocalTime& t) {
+  char tail = 0;
+  bool okDate = std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &t.year, &t.month, &t.day, &tail) == 3;
+  int fields = std::sscanf(time.c_str(), "%2d:%2d:%2d%c", &t.hour, &t.minute, &t.second, &tail);
+  using namespace std::chrono;
+  return okDate && (fields == 2 || fields == 3) && year_month_day{year{t.year} / t.month / t.day}.ok() &&
+         t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59;
+}
+
+bool parseZone(const std::string& z, TimeZone& zone) {
+  int hh = 0, mm = 0;
+  char sign = 0, tail = 0;
+  if (z == "UTC") {
+    zone = TimeZone::utc();
+  } else if (std::sscanf(z.c_str(), "UTC%c%2d:%2d%c", &sign, &hh, &mm, &tail) == 3 && (sign == '+' || sign == '-') &&
+             hh <= 14 && mm < 60) {
+    zone = TimeZone::fixed((sign == '-' ? -1 : 1) * (hh * 60 + mm));
+  } else if (!TimeZone::named(z, zone)) {
+    return false;
+  }
+  return true;
+}
+
+bool parseKey(const std::string& s, Key& key) {
+  if (s == "enter") return key = Key::Enter, true;
+  if (s == "escape") return key = Key::Escape, true;
+  return false;
+}
+
+// Whether a line can run at all: a known command with the right number and kinds of arguments. What only
+// the running app can tell (a missing object, a failed check) is found when the line runs.
+bool checkLine(const std::vector<std::string>& w, const std::vector<std::string>& platformKeys, std::string& error) {
+  const std::string& cmd = w[0];
+  auto arg = [&](size_t i) -> const std::string& { return w.at(i); };
+  bool on = false;
+  double number = 0;
+  int count = 0;
+  // The argument count, then argument `i`, which must pass `valid`; `what` says what it should have been.
+  auto argsWith = [&](size_t min, size_t max, const std::string& usage, size_t i, auto valid, const std::string& what) {
+    if (!expectArgs(w, min, max, usage, error)) return false;
+    return valid(arg(i)) || (error = what + arg(i), false);
+  };
+  auto onOff = [&](const std::string& a) { return parseOnOff(a, on); };
+  auto isNumber = [&](const std::string& a) { return parseNumber(a, number); };
+  auto notNegative = [&](const std::string& a) { return parseNumber(a, number) && number >= 0; };
+  if (cmd == "frames")
+    return argsWith(1, 1, "frames N", 1, [&](const std::string& a) { return parseInt(a, count) && count >= 0; },
+                    "frames: not a frame count: ");
+  if (cmd == "wait") return argsWith(1, 1, "wait SECONDS", 1, notNegative, "wait: not a number of seconds: ");
+  if (cmd == "date") {
+    LocalTime t;
+    if (!expectArgs(w, 2, 2, "date YYYY-MM-DD HH:MM[:SS]", error)) return false;
+    return parseDateTime(arg(1), arg(2), t) || (error = "date: not a date and time: " + arg(1) + " " + arg(2), false);
+  }
+  if (cmd == "zone") {
+    TimeZone zone;
+    return argsWith(1, 1, "zone ZONE", 1, [&](const std::string& a) { return parseZone(a, zone); },
+                    "zone: unknown time zone: ");
+  }
+  if (cmd == "speed") return argsWith(1, 1, "speed X", 1, notNegative, "speed: not a game speed: ");
+  if (cmd == "click") return expectArgs(w, 1, 1, "click NAME", error);
+  if (cmd == "type") return expectArgs(w, 2, 2, "type NAME TEXT", error);
+  if (cmd == "toggle") return argsWith(2, 2, "toggle NAME on|off", 2, onOff, "toggle: expected on or off, got ");
+  if (cmd == "slide") return argsWith(2, 2, "slide NAME VALUE", 2, isNumber, "slide: not a number: ");
+  if (cmd == "pause" || cmd == "resume" || cmd == "leave" || cmd == "return" || cmd == "quit")
+    return expectArgs(w, 0, 0, cmd, error);
+  if (cmd == "focus" || cmd == "screen")
+    return argsWith(1, 1, cmd + " on|off", 1, onOff, cmd + ": expected on or off, got ");
+  if (cmd == "key") {
+    Key key;
+    return argsWith(1, 1, "key enter|escape", 1, [&](const std::string& a) { return parseKey(a, key); },
+                    "key: expected enter or escape, got ");
+  }
+  if (cmd == "platform") {
+    if (!expectArgs(w, 2, 2, "platform KEY VALUE", error)) return false;
+    if (std::find(platformKeys.begin(), platformKeys.end(), arg(1)) != platformKeys.end()) return true;
+    std::string known;
+    for (const auto& k : platformKeys) known += (known.empty() ? "" : ", ") + k;
+    return error = "platform: unknown state \"" + arg(1) + "\" (known: " + known + ")", false;
+  }
+  if (cmd == "await") {
+    if (w.size() < 3 || w.size() > 4 || (arg(1) != "log" && arg(1) != "visible"))
+      return error = "usage: await log TEXT [SECONDS] | await visible NAME [SECONDS]", false;
+    if (w.size() == 4 && (!parseNumber(arg(3), number) || number <= 0))
+      return error = "await: not a number of seconds: " + arg(3), false;
+    return true;
+  }
+  if (cmd == "expect") {
+    if (w.size() < 3) return error = "usage: expect text|value|visible|hidden|exists|log ...", false;
+    const std::string& what = arg(1);
+    if (what == "log" || what == "exists" || what == "visible" || what == "hidden")
+      return expectArgs(w, 2, 2, "expect " + what + (what == "log" ? " TEXT" : " NAME"), error);
+    if (what == "text") return expectArgs(w, 3, 3, "expect text NAME TEXT", error);
+    if (what == "value") {
+      if (!expectArgs(w, 3, 3, "expect value NAME NUMBER", error)) return false;
+      if (!parseNumber(arg(3), number)) return error = "expect value: not a number: " + arg(3), false;
+      return true;
+    }
+    return error = "expect: unknown check \"" + what + "\"", false;
+  }
+  if (cmd == "screenshot") return expectArgs(w, 1, 1, "screenshot FILE.png", error);
+  if (cmd == "dump") return expectArgs(w, 0, 1, "dump [FILE]", error);
+  if (cmd == "echo") return true;
+  if (auto it = extraCommands().find(cmd); it != extraCommands().end())
+    return !it->second.check || it->second.check(std::vector<std::string>(w.begin() + 1, w.end()), error);
+  return error = "unknown command \"" + cmd + "\"", false;
+}
+
 const char* kHelp =
     "  frames N                    run N frames\n"
     "  wait SECONDS                let SECONDS of virtual time pass, frame by frame\n"
@@ -114,7 +229,11 @@ const char* kHelp =
     "  toggle NAME on|off          switch a toggle\n"
     "  slide NAME VALUE            move a slider\n"
     "  type NAME TEXT              type TEXT into an input field (replacing its text)\n"
-    "  pause | resume              send the app pause or resume event\n"
+    "  leave | return              the user leaves the app (focus lost, then paused: no frames run while\n"
+    "                              away) or comes back (resumed, then focused)\n"
+    "  screen off|on               the screen goes dark (focus lost, paused, not interactive) or lights\n"
+    "  pause | resume              send the app pause or resume event (frames go on)\n"
+    "  key enter|escape            press Enter (confirm the dialogue in front) or Escape (Android's back)\n"
     "  focus on|off                send the app focus event\n"
     "  quit                        send the app quit event and end the script\n"
     "  platform KEY VALUE          set a platform state (see the list below)\n"
@@ -136,6 +255,14 @@ const char* kHelp =
 std::string ScriptError::text() const { return "line " + std::to_string(line) + ": " + message; }
 
 bool parseScript(const std::string& source, std::vector<ScriptLine>& lines, ScriptError& error) {
+  std::vector<ScriptError> errors;
+  if (parseScript(source, lines, errors)) return true;
+  error = errors.front();
+  return false;
+}
+
+bool parseScript(const std::string& source, std::vector<ScriptLine>& lines, std::vector<ScriptError>& errors) {
+  const size_t errorsBefore = errors.size();
   std::istringstream in(source);
   std::string raw;
   int number = 0;
@@ -169,17 +296,17 @@ bool parseScript(const std::string& source, std::vector<ScriptLine>& lines, Scri
       }
     }
     if (quoted) {
-      error = {number, "a quoted word is not closed"};
-      return false;
+      errors.push_back({number, "a quoted word is not closed"});
+      continue;
     }
     if (inWord) line.words.push_back(word);
     if (!line.words.empty()) lines.push_back(std::move(line));
   }
-  return true;
+  return errors.size() == errorsBefore;
 }
 
-void ScriptRunner::addCommand(const std::string& name, const std::string& usage, Command command) {
-  extraCommands()[name] = {usage, std::move(command)};
+void ScriptRunner::addCommand(const std::string& name, const std::string& usage, Command command, Command check) {
+  extraCommands()[name] = {usage, std::move(command), std::move(check)};
 }
 
 std::string ScriptRunner::commandHelp() {
@@ -209,91 +336,83 @@ bool ScriptRunner::run(const std::vector<ScriptLine>& lines, ScriptError& error)
 
 bool ScriptRunner::runLine(const ScriptLine& line, std::string& error) {
   const auto& w = line.words;
+  if (!checkLine(w, host_.platformStateKeys(), error)) return false;
   const std::string& cmd = w[0];
   auto arg = [&](size_t i) -> const std::string& { return w.at(i); };
+  double number = 0;
+  bool on = false;
 
   if (cmd == "frames") {
     int n = 0;
-    if (!expectArgs(w, 1, 1, "frames N", error)) return false;
-    if (!parseInt(arg(1), n) || n < 0) return error = "frames: not a frame count: " + arg(1), false;
+    parseInt(arg(1), n);
     host_.frames(n);
     return true;
   }
   if (cmd == "wait") {
-    double s = 0;
-    if (!expectArgs(w, 1, 1, "wait SECONDS", error)) return false;
-    if (!parseNumber(arg(1), s) || s < 0) return error = "wait: not a number of seconds: " + arg(1), false;
-    host_.advance(s);
+    parseNumber(arg(1), number);
+    host_.advance(number);
     return true;
   }
   if (cmd == "date") {
-    if (!expectArgs(w, 2, 2, "date YYYY-MM-DD HH:MM[:SS]", error)) return false;
-    int y, mo, d, h, mi, s = 0;
-    char tail = 0;
-    bool okDate = std::sscanf(arg(1).c_str(), "%4d-%2d-%2d%c", &y, &mo, &d, &tail) == 3;
-    int fields = std::sscanf(arg(2).c_str(), "%2d:%2d:%2d%c", &h, &mi, &s, &tail);
-    bool okTime = fields == 2 || fields == 3;
-    using namespace std::chrono;
-    if (!okDate || !okTime || !year_month_day{year{y} / mo / d}.ok() || h > 23 || mi > 59 || s > 59 || h < 0 ||
-        mi < 0 || s < 0)
-      return error = "date: not a date and time: " + arg(1) + " " + arg(2), false;
-    host_.clock().setLocal(y, mo, d, h, mi, s);
+    LocalTime t;
+    parseDateTime(arg(1), arg(2), t);
+    host_.clock().setLocal(t.year, t.month, t.day, t.hour, t.minute, t.second);
     return true;
   }
   if (cmd == "zone") {
-    if (!expectArgs(w, 1, 1, "zone ZONE", error)) return false;
-    const std::string& z = arg(1);
     TimeZone zone;
-    int hh = 0, mm = 0;
-    char sign = 0, tail = 0;
-    if (z == "UTC") {
-      zone = TimeZone::utc();
-    } else if (std::sscanf(z.c_str(), "UTC%c%2d:%2d%c", &sign, &hh, &mm, &tail) == 3 && (sign == '+' || sign == '-') &&
-               hh <= 14 && mm < 60) {
-      zone = TimeZone::fixed((sign == '-' ? -1 : 1) * (hh * 60 + mm));
-    } else if (!TimeZone::named(z, zone)) {
-      return error = "zone: unknown time zone: " + z, false;
-    }
+    parseZone(arg(1), zone);
     host_.clock().setZone(zone);
     return true;
   }
   if (cmd == "speed") {
-    double x = 0;
-    if (!expectArgs(w, 1, 1, "speed X", error)) return false;
-    if (!parseNumber(arg(1), x) || x < 0) return error = "speed: not a game speed: " + arg(1), false;
-    Time::setTimeScale(x);
+    parseNumber(arg(1), number);
+    Time::setTimeScale(number);
     return true;
   }
   if (cmd == "click" || cmd == "toggle" || cmd == "slide" || cmd == "type") {
-    size_t want = cmd == "click" ? 1 : 2;
-    if (!expectArgs(w, want, want, cmd == "click" ? "click NAME" : cmd == "toggle" ? "toggle NAME on|off"
-                                   : cmd == "slide" ? "slide NAME VALUE" : "type NAME TEXT", error))
-      return false;
     GameObject* o = GameObject::find(arg(1));
     if (!o) return error = cmd + ": no active object named \"" + arg(1) + "\"", false;
-    bool on = false;
-    double v = 0;
-    if (cmd == "toggle" && !parseOnOff(arg(2), on)) return error = "toggle: expected on or off, got " + arg(2), false;
-    if (cmd == "slide" && !parseNumber(arg(2), v)) return error = "slide: not a number: " + arg(2), false;
+    if (cmd == "toggle") parseOnOff(arg(2), on);
+    if (cmd == "slide") parseNumber(arg(2), number);
     for (ScriptControl* c : controlsOf(*o)) {
       bool done = cmd == "click"    ? c->scriptClick()
                   : cmd == "toggle" ? c->scriptToggle(on)
-                  : cmd == "slide"  ? c->scriptSlide(v)
+                  : cmd == "slide"  ? c->scriptSlide(number)
                                     : c->scriptType(arg(2));
       if (done) return true;
     }
     return error = cmd + ": \"" + arg(1) + "\" has no control that takes it", false;
   }
   if (cmd == "pause" || cmd == "resume") {
-    if (!expectArgs(w, 0, 0, cmd, error)) return false;
     Engine::require().applicationPause(cmd == "pause");
     return true;
   }
+  if (cmd == "leave" || cmd == "return") {
+    Engine& engine = Engine::require();
+    AppState state = engine.appState();
+    state.minimized = cmd == "leave";
+    if (cmd == "return") state.focused = true;  // back in front, the window has the focus again
+    engine.setAppState(state);
+    return true;
+  }
+  if (cmd == "screen") {
+    parseOnOff(arg(1), on);
+    Engine& engine = Engine::require();
+    AppState state = engine.appState();
+    state.screenLocked = !on;
+    engine.setAppState(state);
+    return true;
+  }
   if (cmd == "focus") {
-    bool on = false;
-    if (!expectArgs(w, 1, 1, "focus on|off", error)) return false;
-    if (!parseOnOff(arg(1), on)) return error = "focus: expected on or off, got " + arg(1), false;
+    parseOnOff(arg(1), on);
     Engine::require().applicationFocus(on);
+    return true;
+  }
+  if (cmd == "key") {
+    Key key = Key::Enter;
+    parseKey(arg(1), key);
+    Keyboard::get().keyDown(key);
     return true;
   }
   if (cmd == "quit") {
@@ -301,16 +420,10 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& error) {
     quit_ = true;
     return true;
   }
-  if (cmd == "platform") {
-    if (!expectArgs(w, 2, 2, "platform KEY VALUE", error)) return false;
-    return host_.setPlatformState(arg(1), arg(2), error);
-  }
+  if (cmd == "platform") return host_.setPlatformState(arg(1), arg(2), error);
   if (cmd == "await") {
-    if (w.size() < 3 || w.size() > 4 || (arg(1) != "log" && arg(1) != "visible"))
-      return error = "usage: await log TEXT [SECONDS] | await visible NAME [SECONDS]", false;
     double limit = 10;
-    if (w.size() == 4 && (!parseNumber(arg(3), limit) || limit <= 0))
-      return error = "await: not a number of seconds: " + arg(3), false;
+    if (w.size() == 4) parseNumber(arg(3), limit);
     const bool forLog = arg(1) == "log";
     auto reached = [&] {
       return forLog ? scriptLog() && scriptLog()->contains(arg(2)) : shownAndVisible(GameObject::find(arg(2)));
@@ -328,54 +441,42 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& error) {
     return true;
   }
   if (cmd == "expect") {
-    if (w.size() < 3) return error = "usage: expect text|value|visible|hidden|exists|log ...", false;
     const std::string& what = arg(1);
     if (what == "log") {
-      if (!expectArgs(w, 2, 2, "expect log TEXT", error)) return false;
       if (scriptLog() && scriptLog()->contains(arg(2))) return true;
       return error = "expected a log line containing \"" + arg(2) + "\"", false;
     }
     const std::string& name = arg(2);
     if (what == "exists") {
-      if (!expectArgs(w, 2, 2, "expect exists NAME", error)) return false;
       if (GameObject::findIncludingInactive(name)) return true;
       return error = "expected an object named \"" + name + "\"", false;
     }
     GameObject* o = GameObject::find(name);
     if (what == "visible" || what == "hidden") {
-      if (!expectArgs(w, 2, 2, "expect " + what + " NAME", error)) return false;
       bool shown = shownAndVisible(o);
       if (shown == (what == "visible")) return true;
       return error = "expected \"" + name + "\" to be " + what + ", it is " + (shown ? "visible" : o ? "invisible" : "missing or inactive"), false;
     }
-    if (what == "text" || what == "value") {
-      if (!expectArgs(w, 3, 3, "expect " + what + " NAME " + (what == "text" ? "TEXT" : "NUMBER"), error)) return false;
-      if (!o) return error = "expect " + what + ": no active object named \"" + name + "\"", false;
-      for (ScriptControl* c : controlsOf(*o)) {
-        if (what == "text") {
-          if (auto t = c->scriptText()) {
-            if (*t == arg(3)) return true;
-            return error = "expected \"" + name + "\" to show \"" + arg(3) + "\", it shows \"" + *t + "\"", false;
-          }
-        } else if (auto v = c->scriptValue()) {
-          double want = 0;
-          if (!parseNumber(arg(3), want)) return error = "expect value: not a number: " + arg(3), false;
-          if (std::fabs(*v - want) <= 1e-6 * std::max(1.0, std::fabs(want))) return true;
-          std::ostringstream got;
-          got << *v;
-          return error = "expected \"" + name + "\" to have the value " + arg(3) + ", it has " + got.str(), false;
+    if (!o) return error = "expect " + what + ": no active object named \"" + name + "\"", false;
+    for (ScriptControl* c : controlsOf(*o)) {
+      if (what == "text") {
+        if (auto t = c->scriptText()) {
+          if (*t == arg(3)) return true;
+          return error = "expected \"" + name + "\" to show \"" + arg(3) + "\", it shows \"" + *t + "\"", false;
         }
+      } else if (auto v = c->scriptValue()) {
+        double want = 0;
+        parseNumber(arg(3), want);
+        if (std::fabs(*v - want) <= 1e-6 * std::max(1.0, std::fabs(want))) return true;
+        std::ostringstream got;
+        got << *v;
+        return error = "expected \"" + name + "\" to have the value " + arg(3) + ", it has " + got.str(), false;
       }
-      return error = "expect " + what + ": \"" + name + "\" has no control with a " + what, false;
     }
-    return error = "expect: unknown check \"" + what + "\"", false;
+    return error = "expect " + what + ": \"" + name + "\" has no control with a " + what, false;
   }
-  if (cmd == "screenshot") {
-    if (!expectArgs(w, 1, 1, "screenshot FILE.png", error)) return false;
-    return host_.screenshot(arg(1), error);
-  }
+  if (cmd == "screenshot") return host_.screenshot(arg(1), error);
   if (cmd == "dump") {
-    if (!expectArgs(w, 0, 1, "dump [FILE]", error)) return false;
     std::string tree = dumpScene();
     if (w.size() == 1) {
       host_.out() << tree;
@@ -392,10 +493,18 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& error) {
     host_.out() << text << '\n';
     return true;
   }
-  if (auto it = extraCommands().find(cmd); it != extraCommands().end())
-    return it->second.command(std::vector<std::string>(w.begin() + 1, w.end()), error);
-  error = "unknown command \"" + cmd + "\"";
-  return false;
+  auto it = extraCommands().find(cmd);
+  return it->second.command(std::vector<std::string>(w.begin() + 1, w.end()), error);
+}
+
+std::vector<ScriptError> checkScript(const std::vector<ScriptLine>& lines,
+                                     const std::vector<std::string>& platformKeys) {
+  std::vector<ScriptError> errors;
+  for (const auto& line : lines) {
+    std::string message;
+    if (!checkLine(line.words, platformKeys, message)) errors.push_back({line.number, message});
+  }
+  return errors;
 }
 
 std::string dumpScene() {

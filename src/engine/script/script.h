@@ -41,11 +41,18 @@ struct ScriptError {
 
 // Splits a script into command lines, or reports the first malformed line.
 bool parseScript(const std::string& source, std::vector<ScriptLine>& lines, ScriptError& error);
+// The same, reporting every malformed line.
+bool parseScript(const std::string& source, std::vector<ScriptLine>& lines, std::vector<ScriptError>& errors);
+
+// Every line that cannot run whatever the app does: an unknown command, a wrong number or kind of
+// arguments, an unknown platform state. Runners check the whole script before its first line runs.
+std::vector<ScriptError> checkScript(const std::vector<ScriptLine>& lines,
+                                     const std::vector<std::string>& platformKeys);
 
 class ScriptRunner {
  public:
   explicit ScriptRunner(ScriptHost& host) : host_(host) {}
-  // Runs every line; stops at the first failing one.
+  // Runs every line; stops at the first failing one. Each line is checked (see checkScript) before it runs.
   bool run(const std::vector<ScriptLine>& lines, ScriptError& error);
   bool runLine(const ScriptLine& line, std::string& error);
   bool quitRequested() const { return quit_; }
@@ -53,9 +60,10 @@ class ScriptRunner {
   // Documentation of the commands, printed by --help and kept in the README.
   static std::string commandHelp();
 
-  // Later layers add commands of their own.
+  // Later layers add commands of their own. `check` says whether the arguments can run at all (false with
+  // the error); `command` runs only arguments that passed it. Without a check every argument list passes.
   using Command = std::function<bool(const std::vector<std::string>& args, std::string& error)>;
-  static void addCommand(const std::string& name, const std::string& usage, Command command);
+  static void addCommand(const std::string& name, const std::string& usage, Command command, Command check = {});
 
  private:
   ScriptHost& host_;

@@ -17,7 +17,11 @@ void Keyboard::textInput(const std::string& utf8) {
 }
 
 void Keyboard::keyDown(Key key) {
-  if (auto* r = receiver()) r->onKey(key);
+  if (auto* r = receiver()) {
+    r->onKey(key);
+    if (key == Key::Escape) return;
+  }
+  if ((key == Key::Enter || key == Key::Escape) && commandHandler_) commandHandler_(key);
 }
 
 void Keyboard::setFocus(Component* receiver) {

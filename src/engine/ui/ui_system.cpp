@@ -154,6 +154,22 @@ void installUiInput() {
     resetUiClickCancel();
     Keyboard::get().pointerPressed(hit);
   });
+  Keyboard::get().setCommandHandler(dispatchKeyCommand);
+}
+
+void dispatchKeyCommand(Key key) {
+  // Collected first: a receiver may open or close screens while it handles the key.
+  std::vector<Ref<Component>> receivers;
+  auto canvases = drawnCanvases();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    std::vector<GameObject*> order;
+    visitActive((*it)->gameObject(), [&](GameObject& o) { order.push_back(&o); });
+    for (auto o = order.rbegin(); o != order.rend(); ++o)
+      for (auto& c : (*o)->components())
+        if (c->enabled() && dynamic_cast<KeyCommandReceiver*>(c.get())) receivers.emplace_back(c.get());
+  }
+  for (auto& r : receivers)
+    if (r && r->isActiveAndEnabled() && dynamic_cast<KeyCommandReceiver*>(r.get())->onKeyCommand(key)) return;
 }
 
 void updateUiLayout() {

@@ -1,6 +1,7 @@
 #pragma once
 // Entry points of the UI: drawing every canvas, the pointer's hit test and the component registry.
 #include "engine/render/types.h"
+#include "engine/ui/keyboard.h"
 
 namespace qm {
 
@@ -13,8 +14,12 @@ class Renderer;
 // "LayoutElement", "ContentSizeFitter"). Safe to call more than once.
 void registerUiComponents();
 
-// Installs uiHitTest as the pointer's hit test, and the keyboard's press watch.
+// Installs uiHitTest as the pointer's hit test, the keyboard's press watch and dispatchKeyCommand.
 void installUiInput();
+
+// Offers Enter or Escape to the key receivers of the active UI from the front: canvases from the highest
+// sort order, within each from the last drawn object back, until one takes it.
+void dispatchKeyCommand(Key key);
 
 // Runs the layout groups and size fitters of every active canvas (drawUi and uiHitTest do it first).
 void updateUiLayout();

@@ -110,6 +110,13 @@ void TapTapLoginDialog::finish(bool loggedIn) {
   }
 }
 
+bool TapTapLoginDialog::onKeyCommand(Key key) {
+  // The dialogue is in front of everything: nothing below it takes a key while it is open.
+  if (key == Key::Enter && login_) login_->press();
+  if (key == Key::Escape && cancel_) cancel_->press();
+  return true;
+}
+
 void TapTapLoginDialog::onDestroy() {
   // Taken away without an answer (scene teardown, another script): the user did not log in.
   if (done_) return;

@@ -2,7 +2,7 @@
 // The login dialogue of the desktop TapTap stand-in: a canvas above everything holding the dialogue root
 // "LoginPanel" with a title, a name field and the buttons "Button_Login" and "Button_Cancel". It reports
 // the user's choice once through its callbacks and closes itself; taken away any other way it reports a
-// cancellation. Main thread only.
+// cancellation. Enter logs in and Escape cancels, as its buttons do. Main thread only.
 #include <functional>
 #include <string>
 
@@ -10,6 +10,7 @@
 #include "engine/ref.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/keyboard.h"
 
 namespace qm::platform {
 
@@ -18,7 +19,7 @@ struct TapTapLoginDialogCallbacks {
   std::function<void()> cancelled;
 };
 
-class TapTapLoginDialog : public Component {
+class TapTapLoginDialog : public Component, public KeyCommandReceiver {
  public:
   static constexpr int kSortOrder = 31000;
   static constexpr const char* kCanvasName = "TapTapLoginStandinCanvas";
@@ -35,6 +36,7 @@ class TapTapLoginDialog : public Component {
   Button* loginButton() const { return login_.get(); }
   Button* cancelButton() const { return cancel_.get(); }
   void onDestroy() override;
+  bool onKeyCommand(Key key) override;
 
  private:
   void build();

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/automation.h"
+#include "engine/messages.h"
 #include "engine/script/script.h"
 #include "support/engine_fixture.h"
 
@@ -129,6 +130,61 @@ TEST_F(Script, TimeDatesZonesAndEvents) {
   EXPECT_THAT(host->states, ElementsAre("focus=off"));
   EXPECT_THAT(host->shots, ElementsAre("a.png"));
   EXPECT_EQ(Time::timeScale(), 0);
+}
+
+// Notes the app events, the frames and the messages it lives through.
+class LifeJournal : public Component {
+ public:
+  void awake() override {
+    onMessage("Ping", [this](const std::string& text) { journal.push_back("message " + text); });
+  }
+  void update() override {
+    if (journal.empty() || journal.back() != "update") journal.push_back("update");
+  }
+  void onApplicationPause(bool p) override { journal.push_back(p ? "pause true" : "pause false"); }
+  void onApplicationFocus(bool f) override { journal.push_back(f ? "focus true" : "focus false"); }
+  std::vector<std::string> journal;
+};
+
+TEST_F(Script, AwayFromTheAppNoFrameRunsWhileTimeGoesOnAndMessagesWait) {
+  auto* life = GameObject::create("Life")->addComponent<LifeJournal>();
+  std::vector<AppState> told;
+  engine->setAppStateHook([&](const AppState& s) { told.push_back(s); });
+  ASSERT_EQ(run("frames 2\nleave"), "");
+  const auto awayFrom = clockPtr->monotonicSeconds();
+  const auto frameAtLeave = Time::frameCount();
+  sendMessage("Life", "Ping", "while away");
+  ASSERT_EQ(run("wait 10"), "");
+  EXPECT_NEAR(clockPtr->monotonicSeconds() - awayFrom, 10.0, 1e-9);
+  EXPECT_EQ(Time::frameCount(), frameAtLeave) << "no frame stepped while away";
+  ASSERT_EQ(run("return\nframes 1"), "");
+  EXPECT_THAT(life->journal, ElementsAre("update", "focus false", "pause true", "pause false", "focus true",
+                                         "message while away", "update"));
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_TRUE(told[0].minimized && !told[0].hasFocus()) << "the platform hears of the leaving before the events";
+  EXPECT_TRUE(told[1] == AppState{});
+}
+
+TEST_F(Script, ScreenOffPausesWithoutLeavingAndEachEventComesOnce) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"screen off\nwait 3\nscreen on", {"focus false", "pause true", "pause false", "focus true"}},
+      {"leave\nleave\nreturn\nreturn", {"focus false", "pause true", "pause false", "focus true"}},
+      // The screen went dark while away: back only when both the user and the screen are.
+      {"leave\nscreen off\nreturn\nscreen on", {"focus false", "pause true", "pause false", "focus true"}},
+  };
+  for (const auto& c : cases) {
+    auto* life = GameObject::create("Life")->addComponent<LifeJournal>();
+    ASSERT_EQ(run("frames 1"), "");
+    life->journal.clear();
+    ASSERT_EQ(run(c.script), "") << c.script;
+    EXPECT_EQ(life->journal, c.events) << c.script;
+    EXPECT_FALSE(engine->paused()) << c.script;
+    destroy(&life->gameObject());
+    ASSERT_EQ(run("frames 1"), "");
+  }
 }
 
 TEST_F(Script, DumpShowsTheTreeWithFlagsAndComponents) {

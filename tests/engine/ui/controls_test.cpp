@@ -197,6 +197,44 @@ TEST_F(InputFieldTest, PressingElsewhereEndsTheEditAndScriptsTypeOverTheText) {
   EXPECT_FALSE(field->scriptType("1"));
 }
 
+// A dialogue that notes the keys it is offered and takes them or passes them on.
+class KeyLog : public Component, public KeyCommandReceiver {
+ public:
+  KeyLog(std::vector<std::string>& heard, std::string name, bool takes)
+      : heard_(heard), name_(std::move(name)), takes_(takes) {}
+  bool onKeyCommand(Key key) override {
+    heard_.push_back(name_ + (key == Key::Enter ? " enter" : " escape"));
+    return takes_;
+  }
+
+ private:
+  std::vector<std::string>& heard_;
+  std::string name_;
+  bool takes_;
+};
+
+TEST_F(InputFieldTest, EnterAndEscapeGoToTheTextBoxThenToTheDialoguesFromTheFront) {
+  std::vector<std::string> heard;
+  canvas->addComponent<KeyLog>(heard, "below", true);
+  GameObject* front = GameObject::create("Front");
+  front->addComponent<RectTransform>();
+  front->addComponent<Canvas>()->setSortOrder(10);
+  GameObject::create("Row", front)->addComponent<KeyLog>(heard, "row", false);
+  GameObject* hidden = GameObject::create("Hidden", front);
+  hidden->addComponent<KeyLog>(heard, "hidden", true);
+  hidden->setActive(false);
+
+  tap(150, 120);
+  Keyboard::get().keyDown(Key::Escape);
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_TRUE(heard.empty()) << "Escape in a text box only ends the editing";
+  tap(150, 120);
+  Keyboard::get().keyDown(Key::Enter);
+  EXPECT_FALSE(field->isFocused());
+  Keyboard::get().keyDown(Key::Escape);
+  EXPECT_EQ(heard, (std::vector<std::string>{"row enter", "below enter", "row escape", "below escape"}));
+}
+
 TEST_F(ControlsTest, DropdownOpensAboveEverythingAndClosesOnPickOrOutside) {
   GameObject* o = panel("Dropdown_Period", canvas, {100, 100, 300, 80});
   GameObject* label = box("Label", o, {0, 0, 300, 80});
