@@ -32,6 +32,7 @@
 namespace qm {
 
 class Font;
+struct StoredRecordKeys;
 
 // One recipe row of the cooking dialog, as its queue is saved.
 struct CookQueueRow {
@@ -116,10 +117,11 @@ class PlayerDataMgr : public BaseManager<PlayerDataMgr> {
   void SetFoucusMusic(float value);
   void SetGameSound(float value);
 
-  // Migrations of a loaded record; each looks at the stored text, not at the loaded record.
-  void ApplyLegacyAudioVolumeIfKeysWereAbsentInJson();
-  void ApplyFollowSystemLanguageDefaultIfKeyAbsent();
-  void ApplyLegacyPrivacyPolicyAcceptedIfKeyAbsent();
+  // Migrations of a loaded record; the key checks look at the stored text as it was read, not at the
+  // loaded record nor at what an earlier migration saved.
+  void ApplyLegacyAudioVolumeIfKeysWereAbsentInJson(const StoredRecordKeys& stored);
+  void ApplyFollowSystemLanguageDefaultIfKeyAbsent(const StoredRecordKeys& stored);
+  void ApplyLegacyPrivacyPolicyAcceptedIfKeyAbsent(const StoredRecordKeys& stored);
   void NormalizePlayerLanguageField();
   void ApplyPlayerDataVersionMigrations();
 
