@@ -91,14 +91,21 @@ void PlayerDataMgr::FileTranslationRows() {
   for (const auto& [key, row] : translateDatas) translateDatas_EN.set(row.English, row);
 }
 
-void PlayerDataMgr::ReloadExcelBinaryTables() {
+// A table that is missing leaves its maps as they are; the reload after a late fallback reports its counts.
+void PlayerDataMgr::TakeTablesFromTableManager(bool reportCounts) {
   BinaryDataMgr& tables = BinaryDataMgr::GetInstance();
-  const auto products = tables.GetTable<productDataContainer>();
-  productDatas = products ? products->dataDic : TableMap<std::string, productData>{};
+  if (const auto products = tables.GetTable<productDataContainer>()) {
+    productDatas = products->dataDic;
+    if (reportCounts) log::info("PlayerDataMgr productDatas reloaded: " + std::to_string(productDatas.size()));
+  }
   const auto translations = tables.GetTable<translateDataContainer>();
-  translateDatas = translations ? translations->dataDic : TableMap<std::string, translateData>{};
+  if (!translations) return;
+  translateDatas = translations->dataDic;
   FileTranslationRows();
+  if (reportCounts) log::info("PlayerDataMgr translateDatas reloaded: " + std::to_string(translateDatas.size()));
 }
+
+void PlayerDataMgr::ReloadExcelBinaryTables() { TakeTablesFromTableManager(true); }
 
 bool PlayerDataMgr::InitData() {
   log::info("PlayerDataMgr-InitData");
@@ -106,7 +113,7 @@ bool PlayerDataMgr::InitData() {
   // A late table fallback hands the replaced tables over to us.
   tables.SetPlayerTablesRefreshed([] { PlayerDataMgr::GetInstance().ReloadExcelBinaryTables(); });
 
-  ReloadExcelBinaryTables();
+  TakeTablesFromTableManager(false);
   log::info("PlayerDataMgr-productDatas-" + std::to_string(productDatas.size()));
 
   // Decided before anything below writes a file.

@@ -255,6 +255,7 @@ class PlayerDataMgr : public BaseManager<PlayerDataMgr> {
   friend class BaseManager<PlayerDataMgr>;
   PlayerDataMgr() = default;
 
+  void TakeTablesFromTableManager(bool reportCounts);
   void FileTranslationRows();
   std::shared_ptr<Font> cachedFont_;
 };

@@ -194,6 +194,17 @@ TEST_F(InitData, ADamagedRecordIsSetAsideAndTheAppStartsFromDefaults) {
   EXPECT_TRUE(setAside) << "the damaged file is kept beside it";
 }
 
+TEST_F(InitData, AReloadOfTheTablesLogsBothCounts) {
+  mgr().InitData();
+  logs->clear();
+  mgr().ReloadExcelBinaryTables();
+  EXPECT_TRUE(hasLine(log::Level::Info,
+                      "PlayerDataMgr productDatas reloaded: " + std::to_string(mgr().productDatas.size())));
+  EXPECT_TRUE(hasLine(log::Level::Info,
+                      "PlayerDataMgr translateDatas reloaded: " + std::to_string(mgr().translateDatas.size())));
+  EXPECT_GT(mgr().translateDatas.size(), 0u);
+}
+
 TEST_F(InitData, GemsAreTakenOnlyWhenEnoughAreHeld) {
   mgr().InitData();
   mgr().playerData.gem = 4;
