@@ -24,6 +24,7 @@
 #include "engine/render/render_assets.h"
 #include "engine/resources.h"
 #include "engine/ui/button.h"
+#include "engine/atomic_file.h"
 #include "engine/ui/ui_system.h"
 #include "focus/music_mgr.h"
 #include "platform/fake/fake_taptap_login_sdk.h"
@@ -190,6 +191,17 @@ TEST_F(GameMgrTest, EnglishToTraditionalAndBackGivesTheFirstTexts) {
   mgr().SetLanguage("English", true);
   game->UpdateCanvasLanguage();
   EXPECT_EQ(shown(), english);
+}
+
+// The scene's load leaves the boot marker that tells a device which got no further that it started.
+TEST_F(GameMgrTest, LoadingTheSceneWritesTheBootMarker) {
+  startApp();
+  EXPECT_EQ(readFile(root / "localization_diag_boot.txt").value_or("(none)"),
+            "2026-01-07T10:30:00.0000000Z AfterSceneLoad scene=Main\n");
+  bool logged = false;
+  for (const auto& line : fake->logLines())
+    logged |= line.tag == "LocDiag" && line.msg == "[LocalizationDiag] boot marker written, see localization_diag_boot.txt";
+  EXPECT_TRUE(logged);
 }
 
 }  // namespace
