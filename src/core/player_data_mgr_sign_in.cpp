@@ -116,7 +116,8 @@ bool PlayerDataMgr::NeedNewWeek() {
                  claimedKeys(RewardDatas));
     return true;
   }
-  if (saved_dates::RememberedWriter(saved_dates::kSignInCalendarKey) != reading->culture) {
+  const dotnet::CultureInfo* remembered = saved_dates::RememberedWriter(saved_dates::kSignInCalendarKey);
+  if (!remembered || remembered->Name() != reading->culture->Name()) {
     log::info("[SignIn] the stored calendar's dates read as written in " + saved_dates::CultureLabel(*reading->culture));
     saved_dates::RememberWriter(saved_dates::kSignInCalendarKey, *reading->culture);
   }
