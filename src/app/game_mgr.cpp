@@ -21,6 +21,7 @@
 #include "ui/home_panel.h"
 #include "ui/menu_canvas_controller.h"
 #include "ui/source_text_lookup.h"
+#include "ui/text_rules.h"
 #include "ui/ui_mgr.h"
 
 namespace qm {
@@ -159,7 +160,9 @@ void GameMgr::UpdateCanvasLanguage() {
       continue;
     }
     // The order dialog's product name and focus time join here once the village has its order dialog.
-    text->setText(data.GetTranslation(it->second.source));
+    // A count the app fills at run time (the menu's coins and gems) keeps what it shows now rather than
+    // going back to the number its template started with.
+    if (!isRunTimeNumberLabel(it->second.source)) text->setText(data.GetTranslation(it->second.source));
     if (font) text->setFont(font);
     ++it;
   }
@@ -182,6 +185,8 @@ void GameMgr::RefreshSceneUiAfterLocalization() {
     if (!found.empty()) menu = found.front();
   }
   if (menu) menu->OnGameLocalizationReady();
+  // Screens opened after the start (the home panel, the settings) follow the new language at once.
+  for (BasePanel* panel : GameObject::findComponents<BasePanel>(true)) panel->ApplyLocalization();
 }
 
 void GameMgr::InitAdSdk() { ads::VelmoraAdGameInit::RunIfNeeded(); }

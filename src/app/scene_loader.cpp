@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_mgr.h"
+#include "core/localization_diagnostics.h"
 #include "engine/app_paths.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -45,6 +46,8 @@ bool loadScene(const std::string& name) {
     instantiateTemplate(data, nullptr, &resources());
   }
   log::info("[App] scene " + name + " built");
+  // The app has one scene, loaded once per run: its objects exist now and none has had its first frame.
+  LocalizationDiagnostics::OnAfterFirstSceneLoad(name);
   return true;
 }
 

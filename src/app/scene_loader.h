@@ -8,8 +8,8 @@ namespace qm::app {
 // Makes the scene's own component types (GameMgr) known to templates. Calling it again changes nothing.
 void registerSceneComponents();
 
-// Creates the scene's objects; false (logged) when the description is missing or broken, in which case
-// nothing of it is created.
+// Creates the scene's objects and then writes the localization boot marker; false (logged) when the
+// description is missing or broken, in which case nothing of it is created and no marker is written.
 bool loadScene(const std::string& name);
 
 }  // namespace qm::app

@@ -35,24 +35,44 @@ void saveCollection(const Map& map, const char* name, Status& first) {
   if (first.ok() && !s.ok()) first = std::move(s);
 }
 
-// Runs `apply` with the member names of the stored record text. A record that cannot be found, or whose
-// top level is not an object, is left alone; one that cannot be read or parsed is reported with `prefix`.
+}  // namespace
+
+// The member names of the record file as it was read, taken once before any migration saves: a later
+// check must not find a key that an earlier migration has just written.
+struct StoredRecordKeys {
+  bool found = false;     // no resolvable file: the checks do nothing
+  std::string readError;  // the file could not be read or parsed: each check reports it with its prefix
+  json::ObjectKeys keys;
+
+  static StoredRecordKeys read() {
+    StoredRecordKeys stored;
+    const std::optional<std::filesystem::path> path = JsonMgr::GetInstance().GetResolvedJsonFilePath(kRecordName);
+    if (!path) return stored;
+    stored.found = true;
+    const std::optional<std::string> text = readFile(*path);
+    if (!text) {
+      stored.readError = "cannot read " + path->string();
+      return stored;
+    }
+    stored.keys = json::readObjectKeys(*text);
+    if (stored.keys.shape == json::ObjectKeys::Shape::Invalid) stored.readError = stored.keys.error;
+    return stored;
+  }
+};
+
+namespace {
+
+// Runs `apply` with the stored member names. A record that was not found, or whose top level is not an
+// object, is left alone; one that could not be read or parsed is reported with `prefix`.
 template <class Apply>
-void withStoredKeys(const char* prefix, Apply&& apply) {
-  const std::optional<std::filesystem::path> path = JsonMgr::GetInstance().GetResolvedJsonFilePath(kRecordName);
-  if (!path) return;
-  const std::optional<std::string> text = readFile(*path);
-  if (!text) {
-    log::warning(std::string(prefix) + "cannot read " + path->string());
+void withStoredKeys(const StoredRecordKeys& stored, const char* prefix, Apply&& apply) {
+  if (!stored.found) return;
+  if (!stored.readError.empty()) {
+    log::warning(std::string(prefix) + stored.readError);
     return;
   }
-  const json::ObjectKeys keys = json::readObjectKeys(*text);
-  if (keys.shape == json::ObjectKeys::Shape::Invalid) {
-    log::warning(std::string(prefix) + keys.error);
-    return;
-  }
-  if (!keys.isObject()) return;
-  apply(keys);
+  if (!stored.keys.isObject()) return;
+  apply(stored.keys);
 }
 
 }  // namespace
@@ -71,14 +91,21 @@ void PlayerDataMgr::FileTranslationRows() {
   for (const auto& [key, row] : translateDatas) translateDatas_EN.set(row.English, row);
 }
 
-void PlayerDataMgr::ReloadExcelBinaryTables() {
+// A table that is missing leaves its maps as they are; the reload after a late fallback reports its counts.
+void PlayerDataMgr::TakeTablesFromTableManager(bool reportCounts) {
   BinaryDataMgr& tables = BinaryDataMgr::GetInstance();
-  const auto products = tables.GetTable<productDataContainer>();
-  productDatas = products ? products->dataDic : TableMap<std::string, productData>{};
+  if (const auto products = tables.GetTable<productDataContainer>()) {
+    productDatas = products->dataDic;
+    if (reportCounts) log::info("PlayerDataMgr productDatas reloaded: " + std::to_string(productDatas.size()));
+  }
   const auto translations = tables.GetTable<translateDataContainer>();
-  translateDatas = translations ? translations->dataDic : TableMap<std::string, translateData>{};
+  if (!translations) return;
+  translateDatas = translations->dataDic;
   FileTranslationRows();
+  if (reportCounts) log::info("PlayerDataMgr translateDatas reloaded: " + std::to_string(translateDatas.size()));
 }
+
+void PlayerDataMgr::ReloadExcelBinaryTables() { TakeTablesFromTableManager(true); }
 
 bool PlayerDataMgr::InitData() {
   log::info("PlayerDataMgr-InitData");
@@ -86,7 +113,7 @@ bool PlayerDataMgr::InitData() {
   // A late table fallback hands the replaced tables over to us.
   tables.SetPlayerTablesRefreshed([] { PlayerDataMgr::GetInstance().ReloadExcelBinaryTables(); });
 
-  ReloadExcelBinaryTables();
+  TakeTablesFromTableManager(false);
   log::info("PlayerDataMgr-productDatas-" + std::to_string(productDatas.size()));
 
   // Decided before anything below writes a file.
@@ -121,9 +148,10 @@ bool PlayerDataMgr::InitData() {
     if (loaded) playerData = std::move(stored.data);
   }
   if (loaded) {
-    ApplyLegacyAudioVolumeIfKeysWereAbsentInJson();
-    ApplyFollowSystemLanguageDefaultIfKeyAbsent();
-    ApplyLegacyPrivacyPolicyAcceptedIfKeyAbsent();
+    const StoredRecordKeys storedKeys = StoredRecordKeys::read();
+    ApplyLegacyAudioVolumeIfKeysWereAbsentInJson(storedKeys);
+    ApplyFollowSystemLanguageDefaultIfKeyAbsent(storedKeys);
+    ApplyLegacyPrivacyPolicyAcceptedIfKeyAbsent(storedKeys);
     NormalizePlayerLanguageField();
     ApplyPlayerDataVersionMigrations();
     if (playerData.followSystemLanguage) ApplySystemLanguageAsDefault();
@@ -189,8 +217,8 @@ void PlayerDataMgr::SetPrivacyPolicyAccepted() {
 // Migrations of a loaded record
 // ---------------------------------------------------------------------------------------------------------
 
-void PlayerDataMgr::ApplyLegacyAudioVolumeIfKeysWereAbsentInJson() {
-  withStoredKeys("ApplyLegacyAudioVolumeIfKeysWereAbsentInJson: ", [this](const json::ObjectKeys& keys) {
+void PlayerDataMgr::ApplyLegacyAudioVolumeIfKeysWereAbsentInJson(const StoredRecordKeys& stored) {
+  withStoredKeys(stored, "ApplyLegacyAudioVolumeIfKeysWereAbsentInJson: ", [this](const json::ObjectKeys& keys) {
     bool changed = false;
     for (auto [key, volume] : {std::pair{"gameMusic", &playerData.gameMusic},
                                std::pair{"focusMusic", &playerData.focusMusic},
@@ -204,17 +232,17 @@ void PlayerDataMgr::ApplyLegacyAudioVolumeIfKeysWereAbsentInJson() {
   });
 }
 
-void PlayerDataMgr::ApplyFollowSystemLanguageDefaultIfKeyAbsent() {
-  withStoredKeys("ApplyFollowSystemLanguageDefaultIfKeyAbsent: ", [this](const json::ObjectKeys& keys) {
+void PlayerDataMgr::ApplyFollowSystemLanguageDefaultIfKeyAbsent(const StoredRecordKeys& stored) {
+  withStoredKeys(stored, "ApplyFollowSystemLanguageDefaultIfKeyAbsent: ", [this](const json::ObjectKeys& keys) {
     if (keys.has("followSystemLanguage")) return;
     playerData.followSystemLanguage = true;
     SaveData();
   });
 }
 
-void PlayerDataMgr::ApplyLegacyPrivacyPolicyAcceptedIfKeyAbsent() {
+void PlayerDataMgr::ApplyLegacyPrivacyPolicyAcceptedIfKeyAbsent(const StoredRecordKeys& stored) {
   // Records from before the consent gate count as accepted.
-  withStoredKeys("ApplyLegacyPrivacyPolicyAcceptedIfKeyAbsent: ", [this](const json::ObjectKeys& keys) {
+  withStoredKeys(stored, "ApplyLegacyPrivacyPolicyAcceptedIfKeyAbsent: ", [this](const json::ObjectKeys& keys) {
     if (keys.has("privacyPolicyAccepted")) return;
     playerData.privacyPolicyAccepted = true;
     SaveData();

@@ -32,6 +32,10 @@
 namespace qm {
 
 class Font;
+struct StoredRecordKeys;
+namespace dotnet {
+class CultureInfo;
+}
 
 // One recipe row of the cooking dialog, as its queue is saved.
 struct CookQueueRow {
@@ -116,10 +120,11 @@ class PlayerDataMgr : public BaseManager<PlayerDataMgr> {
   void SetFoucusMusic(float value);
   void SetGameSound(float value);
 
-  // Migrations of a loaded record; each looks at the stored text, not at the loaded record.
-  void ApplyLegacyAudioVolumeIfKeysWereAbsentInJson();
-  void ApplyFollowSystemLanguageDefaultIfKeyAbsent();
-  void ApplyLegacyPrivacyPolicyAcceptedIfKeyAbsent();
+  // Migrations of a loaded record; the key checks look at the stored text as it was read, not at the
+  // loaded record nor at what an earlier migration saved.
+  void ApplyLegacyAudioVolumeIfKeysWereAbsentInJson(const StoredRecordKeys& stored);
+  void ApplyFollowSystemLanguageDefaultIfKeyAbsent(const StoredRecordKeys& stored);
+  void ApplyLegacyPrivacyPolicyAcceptedIfKeyAbsent(const StoredRecordKeys& stored);
   void NormalizePlayerLanguageField();
   void ApplyPlayerDataVersionMigrations();
 
@@ -178,6 +183,9 @@ class PlayerDataMgr : public BaseManager<PlayerDataMgr> {
   void AddUnlocked(const std::string& name);
   void SetMarketData(const std::vector<std::int32_t>& amounts, const std::vector<std::int32_t>& prices);
   bool IsMarketDataEmpty() const;
+  // When the market or cooperative offer was last written, read with the culture that wrote it; none when
+  // no offer was written yet or the text cannot be read (logged): the offers then count as stale.
+  std::optional<dotnet::DateTime> GetMarketTime() const;
   void SetCooperativeData(const std::vector<std::int32_t>& amounts, const std::vector<std::int32_t>& prices);
   bool IsCooperativeDataEmpty() const;
 
@@ -248,11 +256,22 @@ class PlayerDataMgr : public BaseManager<PlayerDataMgr> {
 
   void AddWheelData(Item productType, std::int32_t productAmount, std::int32_t multiple);
   std::vector<WheelData> GetWheelDatas() const;
+  // The payout time of record `key`, read with the culture that wrote it; none when there is no such record
+  // or its time cannot be read (logged).
+  std::optional<dotnet::DateTime> GetWheelRecordTime(std::int32_t key) const;
 
  private:
   friend class BaseManager<PlayerDataMgr>;
   PlayerDataMgr() = default;
 
+  void TakeTablesFromTableManager(bool reportCounts);
+  void StampMarketTime();
+
+  // The culture that wrote the sign-in calendar's dates, found when the calendar is loaded or drawn; none
+  // when no culture reads them. A slot's date is read with it, time dropped.
+  const dotnet::CultureInfo* SignInDatesCulture() const;
+  std::optional<dotnet::DateTime> SignInSlotDate(const RewardData& reward) const;
+  mutable std::optional<const dotnet::CultureInfo*> signInDatesCulture_;
   void FileTranslationRows();
   std::shared_ptr<Font> cachedFont_;
 };

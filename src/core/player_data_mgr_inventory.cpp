@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/dotnet/date_format.h"
+#include "core/dotnet/culture_info.h"
 #include "core/dotnet/date_time.h"
 #include "core/player_data_mgr.h"
+#include "core/saved_date_text.h"
 #include "engine/log.h"
 
 namespace qm {
@@ -214,8 +215,26 @@ void PlayerDataMgr::AddUnlocked(const std::string& name) {
 void PlayerDataMgr::SetMarketData(const std::vector<std::int32_t>& amounts, const std::vector<std::int32_t>& prices) {
   playerData.amounts = perKind(amounts, "SetMarketData amounts");
   playerData.prices = perKind(prices, "SetMarketData prices");
-  playerData.marketTime = dotnet::ToString(dotnet::DateTime::Now());
+  StampMarketTime();
   SaveData();
+}
+
+void PlayerDataMgr::StampMarketTime() {
+  // Its writer is remembered before the save, so the text on disk never has an older writer on record.
+  playerData.marketTime = saved_dates::WriteInDeviceCulture(dotnet::DateTime::Now());
+  saved_dates::RememberWriter(saved_dates::kMarketTimeKey, dotnet::CultureInfo::CurrentCulture());
+}
+
+std::optional<dotnet::DateTime> PlayerDataMgr::GetMarketTime() const {
+  if (!playerData.marketTime) return std::nullopt;
+  const std::optional<saved_dates::Reading> reading = saved_dates::ReadPastMoment(
+      *playerData.marketTime, saved_dates::RememberedWriter(saved_dates::kMarketTimeKey));
+  if (!reading) {
+    log::warning("[Market] marketTime \"" + *playerData.marketTime +
+                 "\" cannot be read in any known culture; the offers count as from another hour");
+    return std::nullopt;
+  }
+  return reading->dates.front();
 }
 
 bool PlayerDataMgr::IsMarketDataEmpty() const {
@@ -226,7 +245,7 @@ void PlayerDataMgr::SetCooperativeData(const std::vector<std::int32_t>& amounts,
                                        const std::vector<std::int32_t>& prices) {
   playerData.cooperativeAmounts = perKind(amounts, "SetCooperativeData amounts");
   playerData.cooperativePrices = perKind(prices, "SetCooperativeData prices");
-  playerData.marketTime = dotnet::ToString(dotnet::DateTime::Now());
+  StampMarketTime();
   SaveData();
 }
 

@@ -3,20 +3,25 @@
 // claimed on their own day or later in the same week for gems.
 //
 // Slot dates are kept as text in the device culture's general form, because that is how the calendar has
-// always been saved; "today" is written the same way so that a claim compares like with like.
+// always been saved. The culture that wrote them is remembered beside the save and they are read back
+// with it (saved_date_text.h), so a device whose culture changed still knows its week; days are compared
+// as dates, never as texts.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/dotnet/culture_info.h"
 #include "core/dotnet/date_format.h"
 #include "core/dotnet/math.h"
 #include "core/player_data_mgr.h"
 #include "core/random.h"
+#include "core/saved_date_text.h"
 #include "engine/log.h"
 
 namespace qm {
@@ -57,15 +62,40 @@ bool isExtraKey(std::int32_t key) { return key == kFirstExtraKey || key == kSeco
 
 dotnet::DateTime today() { return dotnet::DateTime::Now().Date(); }
 
-// "Today" as a slot's claimDate would be written.
-std::string todayText() { return dotnet::ToString(today()); }
+// The calendar's weekday dates as their writer reads them, slot 1 first; none when no culture reads
+// slot 1. They fit when they are the seven days of the week that starts on slot 1's date, a Monday.
+std::optional<saved_dates::Reading> readCalendar(const DotNetDictionary<std::int32_t, RewardData>& slots) {
+  std::vector<std::string> texts;
+  std::vector<std::int32_t> daysAfterMonday;
+  for (const std::int32_t key : kWeekdayKeys) {
+    const RewardData* slot = slots.find(key);
+    if (!slot || !slot->claimDate) {
+      if (key == 1) return std::nullopt;
+      continue;
+    }
+    texts.push_back(*slot->claimDate);
+    daysAfterMonday.push_back(layoutOf(key)->daysAfterMonday);
+  }
+  auto fits = [&daysAfterMonday](std::span<const std::optional<dotnet::DateTime>> dates) {
+    const std::optional<dotnet::DateTime>& monday = dates.front();
+    if (!monday || monday->GetDayOfWeek() != dotnet::DayOfWeek::Monday) return false;
+    for (std::size_t i = 0; i < dates.size(); ++i)
+      if (!dates[i] || dates[i]->Date() != monday->Date().AddDays(daysAfterMonday[i])) return false;
+    return true;
+  };
+  return saved_dates::ReadTexts(texts, saved_dates::RememberedWriter(saved_dates::kSignInCalendarKey), fits);
+}
 
-// A slot's date read back, time dropped; none for a missing or unreadable text.
-std::optional<dotnet::DateTime> slotDate(const RewardData& reward) {
-  if (!reward.claimDate) return std::nullopt;
-  const std::optional<dotnet::DateTime> parsed = dotnet::ParseDateTime(*reward.claimDate);
-  if (!parsed) return std::nullopt;
-  return parsed->Date();
+// "1, 3" for the claimed slots, or "none".
+std::string claimedKeys(const DotNetDictionary<std::int32_t, RewardData>& slots) {
+  std::string keys;
+  for (std::int32_t key = 1; key <= kSlotCount; ++key) {
+    const RewardData* slot = slots.find(key);
+    if (!slot || !slot->isClaimed) continue;
+    if (!keys.empty()) keys += ", ";
+    keys += std::to_string(key);
+  }
+  return keys.empty() ? "none" : keys;
 }
 
 }  // namespace
@@ -78,9 +108,20 @@ bool PlayerDataMgr::NeedNewWeek() {
   }
   const RewardData* monday = RewardDatas.find(1);
   if (!monday) return true;
-  const std::optional<dotnet::DateTime> stored = slotDate(*monday);
-  if (!stored) return true;
-  return *stored != GetStartOfWeek(dotnet::DateTime::Now());
+  const std::optional<saved_dates::Reading> reading = readCalendar(RewardDatas);
+  signInDatesCulture_ = reading ? reading->culture : nullptr;
+  if (!reading) {
+    log::warning("[SignIn] the stored calendar's dates cannot be read in any known culture (slot 1: \"" +
+                 monday->claimDate.value_or("") + "\"); the week is drawn anew, claimed slots given up: " +
+                 claimedKeys(RewardDatas));
+    return true;
+  }
+  const dotnet::CultureInfo* remembered = saved_dates::RememberedWriter(saved_dates::kSignInCalendarKey);
+  if (!remembered || remembered->Name() != reading->culture->Name()) {
+    log::info("[SignIn] the stored calendar's dates read as written in " + saved_dates::CultureLabel(*reading->culture));
+    saved_dates::RememberWriter(saved_dates::kSignInCalendarKey, *reading->culture);
+  }
+  return reading->dates.front()->Date() != GetStartOfWeek(dotnet::DateTime::Now());
 }
 
 void PlayerDataMgr::GenerateNewWeekRewards() {
@@ -92,12 +133,32 @@ void PlayerDataMgr::GenerateNewWeekRewards() {
         layout.daysAfterMonday < 0 ? SignInExtraPlaceholderDate() : monday.AddDays(layout.daysAfterMonday);
     RewardData slot;
     slot.dayIndex = key;
-    slot.claimDate = dotnet::ToString(date);
+    slot.claimDate = saved_dates::WriteInDeviceCulture(date);
     slot.isClaimed = false;
     GenerateDailyReward(slot, key);
     RewardDatas.add(key, std::move(slot));
   }
+  // Remembered before the save, so that the texts on disk never have an older writer on record.
+  const dotnet::CultureInfo& writer = dotnet::CultureInfo::CurrentCulture();
+  saved_dates::RememberWriter(saved_dates::kSignInCalendarKey, writer);
+  signInDatesCulture_ = &writer;
   SaveData();
+}
+
+const dotnet::CultureInfo* PlayerDataMgr::SignInDatesCulture() const {
+  if (!signInDatesCulture_) {
+    const std::optional<saved_dates::Reading> reading = readCalendar(RewardDatas);
+    signInDatesCulture_ = reading ? reading->culture : nullptr;
+  }
+  return *signInDatesCulture_;
+}
+
+std::optional<dotnet::DateTime> PlayerDataMgr::SignInSlotDate(const RewardData& reward) const {
+  const dotnet::CultureInfo* culture = SignInDatesCulture();
+  if (!culture || !reward.claimDate) return std::nullopt;
+  const std::optional<dotnet::DateTime> parsed = dotnet::ParseDateTime(*reward.claimDate, *culture);
+  if (!parsed) return std::nullopt;
+  return parsed->Date();
 }
 
 void PlayerDataMgr::GenerateDailyReward(RewardData& reward, std::int32_t day) {
@@ -143,7 +204,7 @@ std::vector<RewardData*> PlayerDataMgr::GetRewardDatas() {
 bool PlayerDataMgr::CanClaimReward(const RewardData* reward) const {
   if (!reward || reward->isClaimed) return false;
   if (isExtraKey(reward->dayIndex)) return CanClaimExtraSignInReward(reward);
-  return reward->claimDate && *reward->claimDate == todayText();
+  return SignInSlotDate(*reward) == today();
 }
 
 bool PlayerDataMgr::CanClaimExtraSignInReward(const RewardData* reward) const {
@@ -157,7 +218,7 @@ bool PlayerDataMgr::CanMakeUpSignInEligible(const RewardData* reward) const {
   if (!reward || reward->isClaimed || isExtraKey(reward->dayIndex)) return false;
   dotnet::DateTime monday;
   if (!TryGetStoredSignInWeekMonday(monday)) return false;
-  const std::optional<dotnet::DateTime> date = slotDate(*reward);
+  const std::optional<dotnet::DateTime> date = SignInSlotDate(*reward);
   if (!date) return false;
   const dotnet::DateTime now = today();
   return *date < now && *date >= monday && *date <= monday.AddDays(kDaysInWeek - 1) &&
@@ -217,7 +278,7 @@ void PlayerDataMgr::GiveRewardToPlayer(RewardData* reward) {
 bool PlayerDataMgr::TryGetStoredSignInWeekMonday(dotnet::DateTime& monday) const {
   const RewardData* first = RewardDatas.find(1);
   if (!first) return false;
-  const std::optional<dotnet::DateTime> date = slotDate(*first);
+  const std::optional<dotnet::DateTime> date = SignInSlotDate(*first);
   if (!date) return false;
   monday = *date;
   return true;
@@ -248,7 +309,7 @@ bool PlayerDataMgr::AreMondayThroughSundaySlotsClaimed() const {
 
 bool PlayerDataMgr::IsTodayReward(const RewardData* reward) const {
   if (!reward || isExtraKey(reward->dayIndex)) return false;
-  return reward->claimDate && *reward->claimDate == todayText();
+  return SignInSlotDate(*reward) == today();
 }
 
 std::string PlayerDataMgr::GetSignInSlotLabel(const RewardData* reward) const {

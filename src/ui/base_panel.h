@@ -61,6 +61,9 @@ class BasePanel : public Component, public KeyCommandReceiver {
   // leaves the texts inside them alone.
   virtual bool isTextPassCell() const { return false; }
 
+  // After a language change while the panel is open: its texts again, in the new language.
+  void ApplyLocalization() { translateTexts(); }
+
  protected:
   // Controls by object name, in registration order.
   std::map<std::string, std::vector<Ref<Component>>> controlDic;

@@ -24,6 +24,8 @@
 #include "engine/render/render_assets.h"
 #include "engine/resources.h"
 #include "engine/ui/button.h"
+#include "engine/ui/dropdown.h"
+#include "engine/atomic_file.h"
 #include "engine/ui/ui_system.h"
 #include "focus/music_mgr.h"
 #include "platform/fake/fake_taptap_login_sdk.h"
@@ -190,6 +192,48 @@ TEST_F(GameMgrTest, EnglishToTraditionalAndBackGivesTheFirstTexts) {
   mgr().SetLanguage("English", true);
   game->UpdateCanvasLanguage();
   EXPECT_EQ(shown(), english);
+}
+
+// A returning player changes the language in the settings: the menu keeps showing the player's counts,
+// and the home screen that was already open follows the new language at once.
+TEST_F(GameMgrTest, ALanguageChangeKeepsTheCountsAndReachesTheOpenHomePanel) {
+  writeRecord(R"({"privacyPolicyAccepted": true, "language": "English", "followSystemLanguage": false,
+                  "coin": 250, "gem": 3})");
+  sdk->setCurrentAccountAnswer(platform::FakeTapTapAnswer::withAccount({"union-1", "open-1", "Mei"}));
+  startApp();
+  ASSERT_TRUE(until("HomePanel"));
+  auto shownText = [](const char* path) {
+    GameObject* o = GameObject::find(path);
+    return o ? o->getComponent<Text>()->text() : std::string("(missing ") + path + ")";
+  };
+  const char* coin = "MenuCanvas/TopBar/CoinBar/TMP_Coin";
+  const char* gem = "MenuCanvas/TopBar/GemBar/TMP_Gem";
+  Text* todoCaption = panel("HomePanel")->gameObject().findDescendant("Text (TMP)")->getComponent<Text>();
+  EXPECT_EQ(shownText(coin), "250");
+  EXPECT_EQ(shownText(gem), "3");
+  EXPECT_EQ(todoCaption->text(), "To-do");
+
+  GameObject::find("MenuCanvas/TopBar/Button_Settings")->getComponent<Button>()->scriptClick();
+  ASSERT_TRUE(until("SettingsPanel"));
+  auto* dropdown = panel("SettingsPanel")->gameObject().findDescendant("Dropdown_Language")->getComponent<Dropdown>();
+  ASSERT_NE(dropdown, nullptr);
+  dropdown->setValue(2);
+  frames(2);
+  EXPECT_EQ(mgr().playerData.language, "繁體中文");
+  EXPECT_EQ(shownText(coin), "250");
+  EXPECT_EQ(shownText(gem), "3");
+  EXPECT_EQ(todoCaption->text(), "待辦");
+}
+
+// The scene's load leaves the boot marker that tells a device which got no further that it started.
+TEST_F(GameMgrTest, LoadingTheSceneWritesTheBootMarker) {
+  startApp();
+  EXPECT_EQ(readFile(root / "localization_diag_boot.txt").value_or("(none)"),
+            "2026-01-07T10:30:00.0000000Z AfterSceneLoad scene=Main\n");
+  bool logged = false;
+  for (const auto& line : fake->logLines())
+    logged |= line.tag == "LocDiag" && line.msg == "[LocalizationDiag] boot marker written, see localization_diag_boot.txt";
+  EXPECT_TRUE(logged);
 }
 
 }  // namespace

@@ -113,6 +113,17 @@ TEST_F(InitData, ARecordWithoutTheConsentKeyCountsAsAcceptedAndIsRewritten) {
   EXPECT_THAT(recordText(), HasSubstr("\"privacyPolicyAccepted\":true"));
 }
 
+// The follow-the-device migration saves before the consent check runs; the check still decides from
+// the keys the record held when it was read.
+TEST_F(InitData, ARecordFromBeforeBothKeysCountsAsAccepted) {
+  writeRecord("{\"coin\":250,\"gem\":3,\"language\":\"Chinese\"}");
+  EXPECT_FALSE(mgr().InitData());
+  EXPECT_TRUE(mgr().playerData.privacyPolicyAccepted);
+  EXPECT_TRUE(mgr().playerData.followSystemLanguage);
+  EXPECT_EQ(mgr().playerData.coin, 250);
+  EXPECT_THAT(recordText(), HasSubstr("\"privacyPolicyAccepted\":true"));
+}
+
 TEST_F(InitData, ARecordWithoutTheFollowKeyFollowsTheDevice) {
   std::string text = with(without(defaultsText(), "followSystemLanguage"), "language", "\"English\"");
   writeRecord(text);
@@ -181,6 +192,17 @@ TEST_F(InitData, ADamagedRecordIsSetAsideAndTheAppStartsFromDefaults) {
                 entry.path().filename() != "PlayerData.json";
   }
   EXPECT_TRUE(setAside) << "the damaged file is kept beside it";
+}
+
+TEST_F(InitData, AReloadOfTheTablesLogsBothCounts) {
+  mgr().InitData();
+  logs->clear();
+  mgr().ReloadExcelBinaryTables();
+  EXPECT_TRUE(hasLine(log::Level::Info,
+                      "PlayerDataMgr productDatas reloaded: " + std::to_string(mgr().productDatas.size())));
+  EXPECT_TRUE(hasLine(log::Level::Info,
+                      "PlayerDataMgr translateDatas reloaded: " + std::to_string(mgr().translateDatas.size())));
+  EXPECT_GT(mgr().translateDatas.size(), 0u);
 }
 
 TEST_F(InitData, GemsAreTakenOnlyWhenEnoughAreHeld) {

@@ -287,22 +287,23 @@ TEST_F(SignInDraw, TheNextMondayReplacesTheCalendarAndKeepsEverythingElse) {
   EXPECT_EQ(slot(kMon)->claimDate, dateText(2026, 1, 12)) << "the new calendar was saved";
 }
 
-// Cultures are read once per run, so these tests choose them before the first start.
+// Cultures are read once per run, so these tests choose them before the first start. The calendar across
+// every pair of writing and reading cultures: saved_dates_test.cpp.
 class SignInCulture : public PlayerDataTest {};
 
-TEST_F(SignInCulture, ACalendarWrittenInAnotherCultureIsDrawnAgain) {
+TEST_F(SignInCulture, ACalendarWrittenInAnotherCultureIsKeptInItsOwnForm) {
   fake->setCultureName("zh-TW");
   mgr().InitData();
   const std::string taiwanMonday = *mgr().RewardDatas.find(1)->claimDate;
   EXPECT_EQ(taiwanMonday, *dotnet::FormatDateTime(dotnet::DateTime::Of(2026, 1, 5), "G",
                                                   *dotnet::CultureInfo::GetCultureInfo("zh-TW")));
+  const auto calendar = mgr().RewardDatas.pairs();
 
   ResetManagersForTests();
   fake->setCultureName("en-US");
   mgr().InitData();
-  ASSERT_EQ(mgr().RewardDatas.count(), 9);
-  EXPECT_EQ(mgr().RewardDatas.find(1)->claimDate, "1/5/2026 12:00:00 AM");
-  EXPECT_EQ(mgr().RewardDatas.find(3)->claimDate, "1/7/2026 12:00:00 AM");
+  EXPECT_EQ(mgr().RewardDatas.pairs(), calendar) << "not drawn again, and not rewritten in en-US";
+  EXPECT_EQ(mgr().RewardDatas.find(1)->claimDate, taiwanMonday);
   EXPECT_TRUE(mgr().CanClaimReward(mgr().RewardDatas.find(3)));
   EXPECT_FALSE(mgr().NeedNewWeek());
 }
