@@ -8,6 +8,7 @@
 #include "core/dotnet/date_time.h"
 #include "core/item.h"
 #include "core/player_data_mgr.h"
+#include "core/saved_date_text.h"
 #include "todo/todo_data_mgr.h"
 
 namespace qm::tools {
@@ -41,8 +42,10 @@ bool seedReturningPlayer(std::string& error, const SeedOptions& options) {
   // Oldest first, as the history is kept: key k is the evening 60 - k days before today.
   for (int i = 0; i < 60; ++i) {
     const dotnet::DateTime evening = today.AddDays(i - 60).AddMinutes(21 * 60 + 30);
-    m.WheelDatas.set(i, WheelData{dotnet::ToString(evening), "Milk", 3, 2});
+    m.WheelDatas.set(i, WheelData{saved_dates::WriteInDeviceCulture(evening), "Milk", 3, 2});
   }
+  // As the app does: the culture that wrote the wheel times is remembered before the save.
+  saved_dates::RememberWriter(saved_dates::kWheelRecordsKey, dotnet::CultureInfo::CurrentCulture());
   // Three periods a day on each of the hundred days before today.
   constexpr int kFinishMinutes[] = {8 * 60 + 25, 14 * 60 + 5, 19 * 60 + 50};
   for (int day = 1; day <= 100; ++day) {

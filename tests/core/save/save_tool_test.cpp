@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "core/dotnet/date_time.h"
@@ -128,6 +129,10 @@ TEST_F(SaveTool, SeedWritesRealDatesInTheChosenCultureIntoANewFolder) {
   const auto& wheel = doc["Data"]["WheelDatas"];
   ASSERT_FALSE(wheel.empty());
   EXPECT_EQ(wheel[std::to_string(wheel.size() - 1)]["time"], "01/03/2026 21:30:00");
+  // ...and, as the app does, the culture that wrote them is remembered beside the save.
+  std::ifstream prefsFile(fresh / "prefs.json");
+  ASSERT_TRUE(prefsFile);
+  EXPECT_EQ(nlohmann::json::parse(prefsFile)["SavedDateCulture.WheelDatas"]["value"], "0=en-GB");
 }
 
 TEST_F(SaveTool, BadUsageAndMissingFoldersExitTwo) {
