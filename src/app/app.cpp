@@ -5,12 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "app/app_components.h"
 #include "app/asset_check.h"
 #include "app/platform_states.h"
 #include "app/startup_problem_screen.h"
-#include "account/register_login_components.h"
-#include "account/register_privacy_components.h"
-#include "account/register_settings_components.h"
 #include "ads/velmora_ad_game_init.h"
 #include "ads/velmora_ad_sdk.h"
 #include "app/rewarded_ad_demo.h"
@@ -88,10 +86,7 @@ int run(const Options& options) {
       ads::VelmoraAdSdk::CaptureMainThreadContext();
       platform::attachTapAdBridge(*host, *engine);
     }
-    registerAppUiComponents();
-    registerLoginComponents();
-    registerPrivacyComponents();
-    registerSettingsComponents();
+    registerAppComponents();
     installUiInput();
     // "Ads are not available" reaches the user as the confirmation popup.
     ads::VelmoraAdGameInit::SetHintPresenter([](const std::string& title, const std::string& message) {
@@ -99,7 +94,6 @@ int run(const Options& options) {
           "PopupConfirmPanel", E_UI_Layer::System,
           [title, message](PopupConfirmPanel* popup) { popup->InitInfo(title, message); });
     });
-    registerSceneComponents();
     loadScene("Main");
   };
   config.startupProblem = problem;

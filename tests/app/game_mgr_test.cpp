@@ -30,6 +30,7 @@
 #include "focus/music_mgr.h"
 #include "platform/fake/fake_taptap_login_sdk.h"
 #include "support/player_data_fixture.h"
+#include "support/shipped_assets.h"
 #include "todo/todo_data_mgr.h"
 #include "ui/register_ui_components.h"
 #include "ui/ui_mgr.h"
@@ -41,16 +42,7 @@ class GameMgrTest : public PlayerDataTest {
  protected:
   void SetUp() override {
     PlayerDataTest::SetUp();
-    registerUiComponents();
-    registerAppUiComponents();
-    registerLoginComponents();
-    registerPrivacyComponents();
-    registerSettingsComponents();
-    app::registerSceneComponents();
-    auto store = std::make_shared<Resources>(QUILLMERE_STAGED_ASSETS);
-    registerRenderAssets(*store);
-    setResources(store);
-    installUiInput();
+    useShippedAssets();
     resetServices();
     ads::VelmoraAdSdk::CaptureMainThreadContext();
     adBridge = std::make_shared<ads::test::HeldStartBridge>();

@@ -3,10 +3,7 @@
 // fonts) as the resource store, and the UI's pointer input.
 #include <memory>
 
-#include "account/register_login_components.h"
-#include "account/register_privacy_components.h"
-#include "account/register_settings_components.h"
-#include "app/scene_loader.h"
+#include "app/app_components.h"
 #include "engine/render/render_assets.h"
 #include "engine/resources.h"
 #include "engine/ui/ui_system.h"
@@ -16,11 +13,7 @@ namespace qm::test {
 
 inline void useShippedAssets() {
   registerUiComponents();
-  registerAppUiComponents();
-  registerLoginComponents();
-  registerPrivacyComponents();
-  registerSettingsComponents();
-  app::registerSceneComponents();
+  app::registerAppComponents();
   auto store = std::make_shared<Resources>(QUILLMERE_STAGED_ASSETS);
   registerRenderAssets(*store);
   setResources(store);

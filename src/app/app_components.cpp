@@ -1,0 +1,19 @@
+#include "app/app_components.h"
+
+#include "account/register_login_components.h"
+#include "account/register_privacy_components.h"
+#include "account/register_settings_components.h"
+#include "app/scene_loader.h"
+#include "ui/register_ui_components.h"
+
+namespace qm::app {
+
+void registerAppComponents() {
+  registerAppUiComponents();
+  registerLoginComponents();
+  registerPrivacyComponents();
+  registerSettingsComponents();
+  registerSceneComponents();
+}
+
+}  // namespace qm::app
