@@ -28,7 +28,6 @@
 #include "platform/desktop/tap_ad_bridge.h"
 #include "platform/platform.h"
 #include "ui/popup_confirm_panel.h"
-#include "ui/register_ui_components.h"
 #include "ui/ui_mgr.h"
 
 namespace qm::app {
