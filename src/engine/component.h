@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/routine.h"
+#include "engine/subscription.h"
 
 namespace qm {
 
@@ -52,6 +53,10 @@ class Component : public std::enable_shared_from_this<Component> {
   void stopRoutine(const RoutineHandle& handle);
   void stopAllRoutines();
 
+  // Listeners this component holds on events of other objects (Event::add(component, fn) puts them here);
+  // they are removed when the component is destroyed.
+  Subscriptions& subscriptions() { return subscriptions_; }
+
   // Text messages sent to the object by name and method (from the platform side).
   using MessageHandler = std::function<void(const std::string&)>;
   void onMessage(const std::string& method, MessageHandler handler);
@@ -68,6 +73,7 @@ class Component : public std::enable_shared_from_this<Component> {
   bool destroyed_ = false;
   size_t frameIndex_ = 0;         // slot in the engine's frame list
   std::unordered_map<std::string, MessageHandler> messageHandlers_;
+  Subscriptions subscriptions_;
 };
 
 }  // namespace qm
