@@ -42,6 +42,11 @@ class BasePanel : public Component {
   // leaves the texts inside them alone.
   virtual bool isTextPassCell() const { return false; }
 
+  // Set when the panel manager hides the panel: in the moment before it is destroyed it takes no more clicks
+  // or value changes. A panel that connects a control itself checks inputClosed() too.
+  void closeInput() { inputClosed_ = true; }
+  bool inputClosed() const { return inputClosed_; }
+
  protected:
   // Controls by object name, in registration order.
   std::map<std::string, std::vector<Ref<Component>>> controlDic;
@@ -53,6 +58,7 @@ class BasePanel : public Component {
   template <class T>
   void registerControls();
   void connect(Component& control, const std::string& name);
+  bool inputClosed_ = false;
 };
 
 }  // namespace qm

@@ -38,8 +38,8 @@ class UIMgr : public BaseManager<UIMgr> {
         });
   }
 
-  // Calls HideMe, takes the panel out of panelDic at once and destroys its object 0.1 s later. A panel that
-  // is not open (or still loading) is left alone.
+  // Calls HideMe, takes the panel out of panelDic at once and destroys its object 0.1 s later; from the call
+  // on, the panel takes no more input. A panel that is not open (or still loading) is left alone.
   void HidePanel(const std::string& panelName);
 
   // The open panel of that name when it is a T, otherwise none.
