@@ -87,10 +87,24 @@ void RoutineRunner::resume(const std::shared_ptr<RoutineState>& s) {
     return;
   }
   s->wait = Wait{};
-  s->running = true;
+  // A nested routine runs inside the frames of the routines that await it: those are running too, so that a
+  // stop meanwhile keeps their frames until the step is over.
+  markRunning(s, true);
   s->handle.resume();
-  s->running = false;
+  markRunning(s, false);
   afterStep(s);
+  // An enclosing routine stopped during the step ends now, and all it awaits with it.
+  for (auto p = s->parent.lock(); p; p = p->parent.lock()) {
+    if (p->stopRequested && !p->finished) {
+      finish(p, true);
+      break;
+    }
+  }
+}
+
+void RoutineRunner::markRunning(const std::shared_ptr<RoutineState>& s, bool running) {
+  s->running = running;
+  for (auto p = s->parent.lock(); p; p = p->parent.lock()) p->running = running;
 }
 
 void RoutineRunner::afterStep(const std::shared_ptr<RoutineState>& s) {

@@ -129,7 +129,7 @@ struct RoutineState {
   Wait wait;
   int64_t waitFrame = 0;       // frame in which the wait began
   bool waitInEndPhase = false; // began during the end-of-frame pass
-  bool running = false;
+  bool running = false;         // it, or a nested routine it awaits, is in a step
   bool finished = false;
   bool stopRequested = false;
   std::vector<std::shared_ptr<RoutineState>> waiters;  // routines waiting for this one
@@ -160,6 +160,7 @@ class RoutineRunner {
   // `cut`: stopped, or its object went, before it ended by itself.
   void finish(const std::shared_ptr<RoutineState>& s, bool cut);
   void startNested(const std::shared_ptr<RoutineState>& s);
+  void markRunning(const std::shared_ptr<RoutineState>& s, bool running);
   bool ownerUsable(const RoutineState& s) const;
   std::vector<std::shared_ptr<RoutineState>> routines_;
   bool inEndPhase_ = false;

@@ -315,6 +315,44 @@ TEST_F(Routines, ARoutineCutOffAsItAwaitsFreesTheRoutineItWasGoingToStart) {
   EXPECT_TRUE(nested_alive.expired());
 }
 
+// Ends the chain it runs in from inside a step, then writes into its parent's frame.
+Routine endsItsChainThenWrites(std::function<void()> end, std::string& parentsLocal) {
+  co_await nextFrame();
+  end();
+  parentsLocal = "written after the end";  // still inside its parent's frame
+  co_await nextFrame();
+  parentsLocal = "resumed";
+}
+Routine holdsALocal(std::function<void()> end, std::vector<std::string>& log) {
+  std::string local = "untouched";
+  Routine inner = endsItsChainThenWrites(std::move(end), local);
+  co_await std::move(inner);
+  log.push_back(local);
+}
+
+TEST_F(Routines, ANestedRoutineThatEndsItsChainFinishesItsStepBeforeTheFramesGo) {
+  struct Case {
+    const char* how;
+    std::function<void(Host&, const RoutineHandle&)> end;
+  };
+  const Case cases[] = {
+      {"it stops the routine at the top", [](Host&, const RoutineHandle& top) { top.stop(); }},
+      {"it destroys the object at once", [](Host& host, const RoutineHandle&) { destroyImmediate(&host.gameObject()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    host_ = nullptr;
+    Host* h = host();
+    std::vector<std::string> log;
+    auto top = std::make_shared<RoutineHandle>();
+    *top = h->startRoutine(holdsALocal([&c, h, top] { c.end(*h, *top); }, log));
+    frames(3);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(top->done());
+    EXPECT_EQ(engine->routines().running(), 0u);
+  }
+}
+
 class Receiver : public Component {
  public:
   void awake() override {
