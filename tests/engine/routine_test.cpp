@@ -210,12 +210,14 @@ Routine nestedLevel(int depth, int levels, std::shared_ptr<int> token, std::vect
   }
 }
 
+// One way of ending a chain of nested routines, given its object and the routine at the top.
+struct ChainEnd {
+  const char* how;
+  std::function<void(Host&, const RoutineHandle&)> end;
+};
+
 TEST_F(Routines, StoppingAParentOrLosingItsObjectStopsTheRoutinesItAwaits) {
-  struct Case {
-    const char* how;
-    std::function<void(Host&, const RoutineHandle&)> end;
-  };
-  const Case cases[] = {
+  const ChainEnd cases[] = {
       {"the parent is stopped", [](Host&, const RoutineHandle& h) { h.stop(); }},
       {"the object is deactivated", [](Host& host, const RoutineHandle&) { host.gameObject().setActive(false); }},
       {"the object is destroyed", [](Host& host, const RoutineHandle&) { destroyImmediate(&host.gameObject()); }},
@@ -331,11 +333,7 @@ Routine holdsALocal(std::function<void()> end, std::vector<std::string>& log) {
 }
 
 TEST_F(Routines, ANestedRoutineThatEndsItsChainFinishesItsStepBeforeTheFramesGo) {
-  struct Case {
-    const char* how;
-    std::function<void(Host&, const RoutineHandle&)> end;
-  };
-  const Case cases[] = {
+  const ChainEnd cases[] = {
       {"it stops the routine at the top", [](Host&, const RoutineHandle& top) { top.stop(); }},
       {"it destroys the object at once", [](Host& host, const RoutineHandle&) { destroyImmediate(&host.gameObject()); }},
   };
