@@ -32,9 +32,8 @@ void SettingsPanel::awake() {
   for (Dropdown* d : gameObject().getComponentsInChildren<Dropdown>(true)) {
     if (d->objectName() != kDropdownName) continue;
     dropdown = d;
-    Ref<SettingsPanel> self(this);
-    d->onValueChanged.add([self](int value) {
-      if (auto* p = self.get()) p->OnDropDownValueChanged(kDropdownName, value);
+    d->onValueChanged.add(*this, [this](int value) {
+      if (!inputClosed()) OnDropDownValueChanged(kDropdownName, value);
     });
     break;
   }

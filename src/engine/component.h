@@ -12,6 +12,7 @@
 #include "engine/properties.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
+#include "engine/subscription.h"
 
 namespace qm {
 
@@ -66,6 +67,10 @@ class Component : public std::enable_shared_from_this<Component> {
   void stopRoutine(const RoutineHandle& handle);
   void stopAllRoutines();
 
+  // Listeners this component holds on events of other objects (Event::add(component, fn) puts them here);
+  // they are removed when the component is destroyed.
+  Subscriptions& subscriptions() { return subscriptions_; }
+
   // Text messages sent to the object by name and method (from the platform side).
   using MessageHandler = std::function<void(const std::string&)>;
   void onMessage(const std::string& method, MessageHandler handler);
@@ -83,6 +88,7 @@ class Component : public std::enable_shared_from_this<Component> {
   size_t frameIndex_ = 0;         // slot in the engine's frame list
   std::unordered_map<std::string, MessageHandler> messageHandlers_;
   std::vector<std::pair<std::string, Ref<GameObject>>> references_;
+  Subscriptions subscriptions_;
 };
 
 }  // namespace qm

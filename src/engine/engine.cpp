@@ -222,6 +222,7 @@ void Engine::destroyComponentNow(Component* c) {
   if (c->awoken_) c->onDestroy();
   c->destroyed_ = true;
   routines_.stopOwnedBy(c);
+  c->subscriptions_.clear();
   if (c->frameIndex_ < frameList_.size() && frameList_[c->frameIndex_] == c) {
     frameList_[c->frameIndex_] = nullptr;
     ++frameListHoles_;
@@ -258,6 +259,7 @@ void Engine::destroyNow(GameObject* o) {
     for (auto& c : g->components_) {
       c->destroyed_ = true;
       routines_.stopOwnedBy(c.get());
+      c->subscriptions_.clear();
       if (c->frameIndex_ < frameList_.size() && frameList_[c->frameIndex_] == c.get()) {
         frameList_[c->frameIndex_] = nullptr;
         ++frameListHoles_;

@@ -1,6 +1,7 @@
 #pragma once
 // A weak reference to a scene object or component that reads as null once the target is destroyed.
 #include <memory>
+#include <utility>
 
 namespace qm {
 
@@ -25,5 +26,16 @@ class Ref {
  private:
   std::weak_ptr<T> ptr_;
 };
+
+// `fn`, for as long as `owner` lives: the callback returned does nothing once the owner is destroyed. For
+// work that something else keeps and calls later into the object it belongs to: a panel's set-up callback,
+// a popup's confirm work, a reward grant.
+//   popup->InitInfo(title, info, whileAlive(*this, [this] { Sell(); }));
+template <class Owner, class F>
+auto whileAlive(Owner& owner, F fn) {
+  return [owner = Ref<Owner>(&owner), fn = std::move(fn)](auto&&... args) mutable {
+    if (owner) fn(std::forward<decltype(args)>(args)...);
+  };
+}
 
 }  // namespace qm

@@ -40,10 +40,10 @@ Routine::promise_type::Suspend Routine::promise_type::await_transform(const Rout
   pending.other = h.state();
   return {};
 }
-Routine::promise_type::Suspend Routine::promise_type::await_transform(Routine&& nested) {
+Routine::promise_type::NestedSuspend Routine::promise_type::await_transform(Routine&& nested) {
   pending = Wait{Kind::Routine};
   pending.nested = nested.release();
-  return {};
+  return {{}, this};
 }
 
 bool RoutineHandle::done() const { return !state_ || state_->finished; }
@@ -72,7 +72,7 @@ RoutineHandle RoutineRunner::start(Component* owner, Routine routine) {
   if (owner) s->owner = owner->weak_from_this();
   if (!owner || !ownerUsable(*s)) {
     log::warning("[Routine] cannot start a routine on an inactive or destroyed object");
-    finish(s);
+    finish(s, true);
     return RoutineHandle{s};
   }
   routines_.push_back(s);
@@ -83,31 +83,58 @@ RoutineHandle RoutineRunner::start(Component* owner, Routine routine) {
 void RoutineRunner::resume(const std::shared_ptr<RoutineState>& s) {
   if (s->finished) return;
   if (s->stopRequested || !ownerUsable(*s)) {
-    finish(s);
+    finish(s, true);
     return;
   }
   s->wait = Wait{};
-  s->running = true;
+  // A nested routine runs inside the frames of the routines that await it: those are running too, so that a
+  // stop meanwhile keeps their frames until the step is over.
+  markRunning(s, true);
   s->handle.resume();
-  s->running = false;
+  markRunning(s, false);
   afterStep(s);
+  // An enclosing routine stopped during the step ends now, and all it awaits with it.
+  for (auto p = s->parent.lock(); p; p = p->parent.lock()) {
+    if (p->stopRequested && !p->finished) {
+      finish(p, true);
+      break;
+    }
+  }
+}
+
+void RoutineRunner::markRunning(const std::shared_ptr<RoutineState>& s, bool running) {
+  s->running = running;
+  for (auto p = s->parent.lock(); p; p = p->parent.lock()) p->running = running;
 }
 
 void RoutineRunner::afterStep(const std::shared_ptr<RoutineState>& s) {
   auto& promise = s->handle.promise();
   if (promise.error) {
-    try {
-      std::rethrow_exception(promise.error);
-    } catch (const std::exception& e) {
-      log::error(std::string("[Routine] a routine failed: ") + e.what());
-    } catch (...) {
-      log::error("[Routine] a routine failed");
+    auto parent = s->parent.lock();
+    if (parent && !parent->finished && parent->handle) {
+      // Handed to the awaiting routine, which may handle it; only a failure nobody handles is reported.
+      parent->handle.promise().nestedError = promise.error;
+    } else {
+      try {
+        std::rethrow_exception(promise.error);
+      } catch (const std::exception& e) {
+        log::error(std::string("[Routine] a routine failed: ") + e.what());
+      } catch (...) {
+        log::error("[Routine] a routine failed");
+      }
     }
-    finish(s);
+    finish(s, false);
     return;
   }
-  if (s->handle.done() || s->stopRequested || !ownerUsable(*s)) {
-    finish(s);
+  if (s->handle.done()) {
+    finish(s, false);
+    return;
+  }
+  if (s->stopRequested || !ownerUsable(*s)) {
+    // A nested routine it was about to start has not run yet and belongs to nobody else.
+    if (promise.pending.nested) promise.pending.nested.destroy();
+    promise.pending = Wait{};
+    finish(s, true);
     return;
   }
   s->wait = std::move(promise.pending);
@@ -116,17 +143,7 @@ void RoutineRunner::afterStep(const std::shared_ptr<RoutineState>& s) {
   s->waitInEndPhase = inEndPhase_;
   if (s->wait.kind == Kind::Routine) {
     if (s->wait.nested) {
-      auto h = std::coroutine_handle<Routine::promise_type>::from_address(s->wait.nested.address());
-      s->wait.nested = {};
-      auto child = std::make_shared<RoutineState>();
-      child->handle = h;
-      h.promise().state = child.get();
-      child->owner = s->owner;
-      child->ownerRaw = s->ownerRaw;
-      routines_.push_back(child);
-      s->wait.other = child;
-      child->waiters.push_back(s);
-      resume(child);
+      startNested(s);
       return;  // a child that ended at once has already resumed us
     }
     if (!s->wait.other || s->wait.other->finished) {
@@ -137,13 +154,37 @@ void RoutineRunner::afterStep(const std::shared_ptr<RoutineState>& s) {
   }
 }
 
-void RoutineRunner::finish(const std::shared_ptr<RoutineState>& s) {
+void RoutineRunner::startNested(const std::shared_ptr<RoutineState>& s) {
+  auto h = std::coroutine_handle<Routine::promise_type>::from_address(s->wait.nested.address());
+  s->wait.nested = {};
+  auto child = std::make_shared<RoutineState>();
+  child->handle = h;
+  h.promise().state = child.get();
+  child->owner = s->owner;
+  child->ownerRaw = s->ownerRaw;
+  child->parent = s;
+  routines_.push_back(child);
+  s->wait.other = child;
+  s->child = child;
+  child->waiters.push_back(s);
+  resume(child);
+}
+
+void RoutineRunner::finish(const std::shared_ptr<RoutineState>& s, bool cut) {
   if (s->finished) return;
   s->finished = true;
   if (s->handle && !s->running) {
     s->handle.destroy();
     s->handle = {};
   }
+  // A nested routine is part of its parent's body: it goes with it, and cut short it takes the parent along.
+  if (auto child = std::exchange(s->child, nullptr)) stop(child);
+  if (auto parent = s->parent.lock()) {
+    if (parent->child == s) parent->child = nullptr;
+    if (cut) stop(parent);
+  }
+  // No longer waiting for a routine that someone else owns.
+  if (auto other = s->wait.other; other && !other->finished) std::erase(other->waiters, s);
   auto waiters = std::move(s->waiters);
   for (auto& w : waiters) {
     if (!w->finished && w->wait.kind == Kind::Routine && w->wait.other == s) resume(w);
@@ -153,7 +194,7 @@ void RoutineRunner::finish(const std::shared_ptr<RoutineState>& s) {
 void RoutineRunner::stop(const std::shared_ptr<RoutineState>& s) {
   if (!s || s->finished) return;
   s->stopRequested = true;
-  if (!s->running) finish(s);
+  if (!s->running) finish(s, true);
   // A routine stopping itself is finished when it next suspends.
 }
 
@@ -214,6 +255,7 @@ void RoutineRunner::clear() {
   for (auto& s : all) {
     s->stopRequested = true;
     s->waiters.clear();
+    s->child = nullptr;
     if (s->handle && !s->running) {
       s->handle.destroy();
       s->handle = {};

@@ -4,7 +4,14 @@
 //   Routine Blink() { while (true) { co_await waitSeconds(0.5); toggle(); } }
 //   startRoutine(Blink());
 //
-// A routine may only await the waits below (and other routines). Do not capture locals by reference in a
+// A routine may only await the waits below and other routines, in two ways:
+//   co_await child();    a nested call: the child runs on the same object as part of this routine. Stopping
+//                        this routine (or losing its object) stops the child, and the child's children, too.
+//                        An exception the child lets out is thrown again at this co_await.
+//   co_await handle;     waits for a routine that someone else started and owns. Stopping the waiter leaves
+//                        that routine running (others may wait for it too); the waiter resumes once it ends,
+//                        however it ends, and its failure stays its own (it is logged).
+// Do not capture locals by reference in a
 // lambda that returns a Routine: the lambda object is gone when the routine first resumes; pass what it
 // needs as parameters instead, they live in the routine's frame.
 // Keep temporaries with destructors out of co_await expressions (g++ 12 may destroy them twice): the waits
@@ -76,7 +83,16 @@ class Routine {
     Suspend await_transform(RealSeconds);
     Suspend await_transform(Until);
     Suspend await_transform(const RoutineHandle&);
-    Suspend await_transform(Routine&& nested);  // runs it on the same object and waits for its end
+
+    // Resumes the awaiting routine with the nested one's failure, when it failed.
+    struct NestedSuspend : Suspend {
+      promise_type* promise;
+      void await_resume() const {
+        if (auto e = std::exchange(promise->nestedError, nullptr)) std::rethrow_exception(e);
+      }
+    };
+    NestedSuspend await_transform(Routine&& nested);  // runs it on the same object and waits for its end
+    std::exception_ptr nestedError;                    // what the awaited nested routine let out
   };
 
   Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
@@ -113,10 +129,12 @@ struct RoutineState {
   Wait wait;
   int64_t waitFrame = 0;       // frame in which the wait began
   bool waitInEndPhase = false; // began during the end-of-frame pass
-  bool running = false;
+  bool running = false;         // it, or a nested routine it awaits, is in a step
   bool finished = false;
   bool stopRequested = false;
   std::vector<std::shared_ptr<RoutineState>> waiters;  // routines waiting for this one
+  std::shared_ptr<RoutineState> child;                 // the nested routine this one awaits
+  std::weak_ptr<RoutineState> parent;                  // the routine that awaits this one as a nested call
 };
 
 struct TimeState;
@@ -139,7 +157,10 @@ class RoutineRunner {
  private:
   void resume(const std::shared_ptr<RoutineState>& s);
   void afterStep(const std::shared_ptr<RoutineState>& s);
-  void finish(const std::shared_ptr<RoutineState>& s);
+  // `cut`: stopped, or its object went, before it ended by itself.
+  void finish(const std::shared_ptr<RoutineState>& s, bool cut);
+  void startNested(const std::shared_ptr<RoutineState>& s);
+  void markRunning(const std::shared_ptr<RoutineState>& s, bool running);
   bool ownerUsable(const RoutineState& s) const;
   std::vector<std::shared_ptr<RoutineState>> routines_;
   bool inEndPhase_ = false;

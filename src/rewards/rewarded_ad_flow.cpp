@@ -13,6 +13,7 @@
 #include "core/player_data_mgr.h"
 #include "engine/component.h"
 #include "engine/log.h"
+#include "engine/ref.h"
 #include "engine/time.h"
 #include "platform/platform.h"
 
@@ -23,7 +24,7 @@ using ads::VelmoraAdSdk;
 using ads::VelmoraRewardVideoAd;
 
 struct RewardedAdFlow::State {
-  Component* screen = nullptr;
+  Ref<Component> screen;  // none once the screen object is destroyed, even when the flow is kept elsewhere
   RewardedAdScreenTable table;
   std::optional<ads::VelmoraAdNative> adNative;
   std::shared_ptr<VelmoraRewardVideoAd> currentRewardAd;
@@ -31,7 +32,9 @@ struct RewardedAdFlow::State {
   Event<>::Id closedId = 0;
   bool isRewardAdLoading = false;
   RoutineHandle waitVelmoraInitCo;
-  bool gone = false;
+  bool closed = false;
+  // Nothing is started or granted for a screen that is gone.
+  bool gone() const { return closed || !screen; }
 };
 
 namespace {
@@ -54,7 +57,7 @@ std::string deviceUserId(const std::string& fallback) {
 }  // namespace
 
 RewardedAdFlow::RewardedAdFlow(Component& screen, RewardedAdScreenTable table) : state_(std::make_shared<State>()) {
-  state_->screen = &screen;
+  state_->screen = Ref<Component>(&screen);
   state_->table = std::move(table);
 }
 
@@ -62,7 +65,7 @@ RewardedAdFlow::~RewardedAdFlow() { OnScreenDestroyed(); }
 
 void RewardedAdFlow::OnScreenDestroyed() {
   State& s = *state_;
-  s.gone = true;
+  s.closed = true;
   if (s.waitVelmoraInitCo.valid()) {
     // The routine may already have been stopped with its destroyed object.
     s.waitVelmoraInitCo.stop();
@@ -81,7 +84,7 @@ const std::shared_ptr<VelmoraRewardVideoAd>& RewardedAdFlow::CurrentRewardAd() c
 
 void RewardedAdFlow::Play(RewardedAdOrder order) {
   State& s = *state_;
-  if (s.gone) return;
+  if (s.gone()) return;
   std::vector<dotnet::FormatArg> args = order.LogArgs;
   args.emplace_back(VelmoraAdSdk::IsInitialized());
   log::info(format(s.table.EntryLog, args));
@@ -115,7 +118,7 @@ Routine RewardedAdFlow::WaitForSdkThenPlay(std::weak_ptr<State> weak, RewardedAd
     co_await nextFrame();
   }
   std::shared_ptr<State> s = weak.lock();
-  if (!s || s->gone) co_return;
+  if (!s || s->gone()) co_return;
   s->waitVelmoraInitCo = {};
   if (VelmoraAdSdk::IsInitialized()) {
     LoadAndShow(s, std::move(order));
@@ -126,7 +129,7 @@ Routine RewardedAdFlow::WaitForSdkThenPlay(std::weak_ptr<State> weak, RewardedAd
 }
 
 void RewardedAdFlow::PlayAfterSdkReady(RewardedAdOrder order) {
-  if (!state_->gone) LoadAndShow(state_, std::move(order));
+  if (!state_->gone()) LoadAndShow(state_, std::move(order));
 }
 
 void RewardedAdFlow::LoadAndShow(const StatePtr& s, RewardedAdOrder order) {
@@ -161,7 +164,7 @@ void RewardedAdFlow::LoadAndShow(const StatePtr& s, RewardedAdOrder order) {
 void RewardedAdFlow::OnLoaded(const std::weak_ptr<State>& weak, std::shared_ptr<VelmoraRewardVideoAd> ad,
                               RewardedAdOrder order) {
   StatePtr s = weak.lock();
-  if (!s || s->gone) {
+  if (!s || s->gone()) {
     // Its screen is gone: nobody could be granted what this ad is watched for.
     if (ad) ad->Destroy();
     return;
@@ -180,7 +183,7 @@ void RewardedAdFlow::OnLoaded(const std::weak_ptr<State>& weak, std::shared_ptr<
 
 void RewardedAdFlow::OnLoadFailed(const std::weak_ptr<State>& weak, const std::string& errorText) {
   StatePtr s = weak.lock();
-  if (!s || s->gone) return;
+  if (!s || s->gone()) return;
   s->isRewardAdLoading = false;
   log::warning(s->table.LogTag + " 激励广告加载失败: " + errorText);
   if (!s->table.LoadFailedAndroidLog.empty())
@@ -190,7 +193,7 @@ void RewardedAdFlow::OnLoadFailed(const std::weak_ptr<State>& weak, const std::s
 
 void RewardedAdFlow::OnRewardVerified(const std::weak_ptr<State>& weak, bool isVerified, const RewardedAdOrder& order) {
   StatePtr s = weak.lock();
-  if (!s || s->gone) return;
+  if (!s || s->gone()) return;
   if (!isVerified) {
     log::info(s->table.NotVerifiedLog);
     return;

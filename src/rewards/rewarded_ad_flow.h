@@ -9,7 +9,8 @@
 // exactly what that load's order named. Main thread only: the ad facade delivers every callback there.
 //
 // When the flow goes away with its screen, the wait stops and a shown ad is destroyed; a load that answers
-// afterwards has its ad destroyed unshown, so nothing is granted to a screen that is gone.
+// afterwards has its ad destroyed unshown, so nothing is granted to a screen that is gone. A flow kept apart
+// from its screen behaves the same once the screen object is destroyed: it starts nothing and grants nothing.
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +42,7 @@ class RewardedAdFlow {
   static constexpr double kWaitSeconds = 25.0;
   static constexpr double kRetryAfterSeconds = 3.0;
 
-  // `screen` runs the wait routine and must outlive the flow's use (the screen owns the flow).
+  // `screen` runs the wait routine; the screen usually owns the flow.
   RewardedAdFlow(Component& screen, RewardedAdScreenTable table);
   ~RewardedAdFlow();
   RewardedAdFlow(const RewardedAdFlow&) = delete;

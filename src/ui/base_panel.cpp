@@ -99,19 +99,18 @@ void BasePanel::registerControls() {
 }
 
 void BasePanel::connect(Component& control, const std::string& name) {
-  // The handlers hold the panel weakly: a nested row may outlive the panel it was registered with.
-  Ref<BasePanel> self(this);
+  // Tied to the panel: a nested row may outlive the panel it was registered with.
   if (auto* button = dynamic_cast<Button*>(&control)) {
-    button->onClick.add([self, name] {
-      if (auto* p = self.get()) p->OnClick(name);
+    button->onClick.add(*this, [this, name] {
+      if (!inputClosed()) OnClick(name);
     });
   } else if (auto* toggle = dynamic_cast<Toggle*>(&control)) {
-    toggle->onValueChanged.add([self, name](bool value) {
-      if (auto* p = self.get()) p->OnValueChanged(name, value);
+    toggle->onValueChanged.add(*this, [this, name](bool value) {
+      if (!inputClosed()) OnValueChanged(name, value);
     });
   } else if (auto* slider = dynamic_cast<Slider*>(&control)) {
-    slider->onValueChanged.add([self, name](float value) {
-      if (auto* p = self.get()) p->OnSliderValueChanged(name, value);
+    slider->onValueChanged.add(*this, [this, name](float value) {
+      if (!inputClosed()) OnSliderValueChanged(name, value);
     });
   }
 }

@@ -63,6 +63,10 @@ class BasePanel : public Component, public KeyCommandReceiver {
 
   // After a language change while the panel is open: its texts again, in the new language.
   void ApplyLocalization() { translateTexts(); }
+  // Set when the panel manager hides the panel: in the moment before it is destroyed it takes no more clicks
+  // or value changes. A panel that connects a control itself checks inputClosed() too.
+  void closeInput() { inputClosed_ = true; }
+  bool inputClosed() const { return inputClosed_; }
 
  protected:
   // Controls by object name, in registration order.
@@ -78,6 +82,7 @@ class BasePanel : public Component, public KeyCommandReceiver {
   void registerControls();
   void connect(Component& control, const std::string& name);
   void checkNeededControls();
+  bool inputClosed_ = false;
 };
 
 }  // namespace qm

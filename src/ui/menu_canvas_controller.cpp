@@ -55,12 +55,7 @@ void MenuCanvasController::start() {
   if (auto* coin = CoinDisplay.get()) coin->setActive(false);
   // The menu's own settings button, when the canvas has one.
   if (GameObject* settings = gameObject().findDescendant(kSettingsButton)) {
-    if (auto* button = settings->getComponent<Button>()) {
-      Ref<MenuCanvasController> self(this);
-      button->onClick.add([self] {
-        if (auto* menu = self.get()) menu->OpenPanel_Settings();
-      });
-    }
+    if (auto* button = settings->getComponent<Button>()) button->onClick.add(*this, [this] { OpenPanel_Settings(); });
   }
 }
 

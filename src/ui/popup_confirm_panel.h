@@ -15,7 +15,8 @@ class PopupConfirmPanel : public BasePanel {
 
   std::function<void()> returnWork;
 
-  // Stores the work and the texts and shows them; empty labels leave the template's captions.
+  // Stores the work and the texts and shows them; empty labels leave the template's captions. Work that calls
+  // into the asking object is tied to it with whileAlive, so that confirming after the asker is gone only closes.
   void InitInfo(const std::string& title, const std::string& info, std::function<void()> work = {},
                 const std::string& confirmButtonText = "", const std::string& cancelButtonText = "");
 

@@ -32,12 +32,7 @@ void Switch::awake() {
 void Switch::start() {
   _button = Ref<Button>(gameObject().getComponent<Button>());
   if (GameObject* first = gameObject().child(0)) _slider = Ref<Slider>(first->getComponent<Slider>());
-  if (auto* button = _button.get()) {
-    Ref<Switch> self(this);
-    button->onClick.add([self] {
-      if (auto* s = self.get()) s->OnClickSwitchButton();
-    });
-  }
+  if (auto* button = _button.get()) button->onClick.add(*this, [this] { OnClickSwitchButton(); });
 }
 
 void Switch::OnClickSwitchButton() {

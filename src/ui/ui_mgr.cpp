@@ -138,6 +138,7 @@ void UIMgr::HidePanel(const std::string& panelName) {
   BasePanel* panel = openPanel(panelName);
   if (!panel) return;
   panelDic.erase(panelName);
+  panel->closeInput();
   panel->HideMe();
   destroy(&panel->gameObject(), kHideDestroyDelay);
 }

@@ -26,7 +26,8 @@ class UIMgr : public BaseManager<UIMgr> {
 
   // Shows `panelName`, loading it first when it is not open. `callBack` (may be empty) sees a new panel before
   // its first ShowMe and an already open one after ShowMe. Two requests for a panel that is still loading both
-  // get the one instance that is kept; the later copy is destroyed.
+  // get the one instance that is kept; the later copy is destroyed. The panel may arrive after the asker is
+  // gone: a callback that calls into the asker is tied to it with whileAlive (engine/ref.h).
   template <class T>
   void ShowPanel(const std::string& panelName, E_UI_Layer layer = E_UI_Layer::Mid,
                  std::function<void(T*)> callBack = {}) {
@@ -38,8 +39,8 @@ class UIMgr : public BaseManager<UIMgr> {
         });
   }
 
-  // Calls HideMe, takes the panel out of panelDic at once and destroys its object 0.1 s later. A panel that
-  // is not open (or still loading) is left alone.
+  // Calls HideMe, takes the panel out of panelDic at once and destroys its object 0.1 s later; from the call
+  // on, the panel takes no more input. A panel that is not open (or still loading) is left alone.
   void HidePanel(const std::string& panelName);
 
   // The open panel of that name when it is a T, otherwise none.

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -190,6 +193,162 @@ TEST_F(Routines, AFailingRoutineIsLoggedAndEnds) {
   frames(1);
   EXPECT_TRUE(h.done());
   EXPECT_TRUE(logs->contains("boom"));
+}
+
+// One level of a chain of nested routines: starts the next level, then ticks each frame. `token` lives in
+// every frame of the chain, so it expires only once all of them are freed.
+Routine nestedLevel(int depth, int levels, std::shared_ptr<int> token, std::vector<std::string>& log) {
+  log.push_back("start " + std::to_string(depth));
+  if (depth + 1 < levels) {
+    Routine inner = nestedLevel(depth + 1, levels, token, log);
+    co_await std::move(inner);
+    log.push_back("resumed " + std::to_string(depth));
+  }
+  while (true) {
+    co_await nextFrame();
+    log.push_back("tick " + std::to_string(depth));
+  }
+}
+
+// One way of ending a chain of nested routines, given its object and the routine at the top.
+struct ChainEnd {
+  const char* how;
+  std::function<void(Host&, const RoutineHandle&)> end;
+};
+
+TEST_F(Routines, StoppingAParentOrLosingItsObjectStopsTheRoutinesItAwaits) {
+  const ChainEnd cases[] = {
+      {"the parent is stopped", [](Host&, const RoutineHandle& h) { h.stop(); }},
+      {"the object is deactivated", [](Host& host, const RoutineHandle&) { host.gameObject().setActive(false); }},
+      {"the object is destroyed", [](Host& host, const RoutineHandle&) { destroyImmediate(&host.gameObject()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    host_ = nullptr;
+    std::vector<std::string> log;
+    auto token = std::make_shared<int>(0);
+    std::weak_ptr<int> framesAlive = token;
+    auto h = host()->startRoutine(nestedLevel(0, 3, std::move(token), log));
+    frames(2);
+    EXPECT_THAT(log, ElementsAre("start 0", "start 1", "start 2", "tick 2", "tick 2"));
+
+    c.end(*host(), h);
+    log.clear();
+    frames(3);
+    EXPECT_TRUE(log.empty()) << "no level of the chain runs again";
+    EXPECT_TRUE(h.done());
+    EXPECT_TRUE(framesAlive.expired()) << "every frame of the chain is freed";
+    EXPECT_EQ(engine->routines().running(), 0u);
+  }
+}
+
+Routine ticksUntilStopped(int& ticks) {
+  while (true) {
+    co_await nextFrame();
+    ++ticks;
+  }
+}
+Routine awaitsAHandle(RoutineHandle other, bool& resumed) {
+  co_await other;
+  resumed = true;
+}
+
+TEST_F(Routines, StoppingAWaiterLeavesTheRoutineItAwaitsByHandleRunning) {
+  int ticks = 0;
+  bool resumed = false;
+  auto shared = host()->startRoutine(ticksUntilStopped(ticks));
+  auto waiter = host()->startRoutine(awaitsAHandle(shared, resumed));
+  waiter.stop();
+  frames(2);
+  EXPECT_EQ(ticks, 2) << "whoever started it still owns it";
+  EXPECT_FALSE(resumed);
+}
+
+Routine failsAfterAFrame() {
+  co_await nextFrame();
+  throw std::runtime_error("nested boom");
+}
+Routine catchesWhatItAwaits(std::vector<std::string>& log) {
+  try {
+    Routine inner = failsAfterAFrame();
+    co_await std::move(inner);
+    log.push_back("carried on as if it ended");
+  } catch (const std::exception& e) {
+    log.push_back(std::string("caught ") + e.what());
+  }
+}
+Routine letsWhatItAwaitsFail(std::vector<std::string>& log) {
+  Routine inner = failsAfterAFrame();
+  co_await std::move(inner);
+  log.push_back("carried on as if it ended");
+}
+
+TEST_F(Routines, ANestedRoutinesFailureReachesTheRoutineThatAwaitsIt) {
+  std::vector<std::string> log;
+  auto caught = host()->startRoutine(catchesWhatItAwaits(log));
+  frames(1);
+  EXPECT_THAT(log, ElementsAre("caught nested boom"));
+  EXPECT_TRUE(caught.done());
+  EXPECT_FALSE(logs->contains("[Routine]")) << "a failure the parent handles is not reported";
+
+  log.clear();
+  auto failed = host()->startRoutine(letsWhatItAwaitsFail(log));
+  frames(1);
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(failed.done());
+  EXPECT_EQ(logs->count("[Routine] a routine failed: nested boom"), 1u) << "reported once, by the routine at the top";
+}
+
+Routine deactivatesThenAwaits(GameObject* self, std::shared_ptr<int> token, std::vector<std::string>& log) {
+  self->setActive(false);
+  Routine inner = nestedLevel(0, 1, std::move(token), log);
+  co_await std::move(inner);
+  log.push_back("resumed");
+}
+
+TEST_F(Routines, ARoutineCutOffAsItAwaitsFreesTheRoutineItWasGoingToStart) {
+  std::vector<std::string> log;
+  auto token = std::make_shared<int>(0);
+  std::weak_ptr<int> nested_alive = token;
+  host()->startRoutine(deactivatesThenAwaits(&host()->gameObject(), std::move(token), log));
+  host()->gameObject().setActive(true);
+  frames(2);
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(nested_alive.expired());
+}
+
+// Ends the chain it runs in from inside a step, then writes into its parent's frame.
+Routine endsItsChainThenWrites(std::function<void()> end, std::string& parentsLocal) {
+  co_await nextFrame();
+  end();
+  parentsLocal = "written after the end";  // still inside its parent's frame
+  co_await nextFrame();
+  parentsLocal = "resumed";
+}
+Routine holdsALocal(std::function<void()> end, std::vector<std::string>& log) {
+  std::string local = "untouched";
+  Routine inner = endsItsChainThenWrites(std::move(end), local);
+  co_await std::move(inner);
+  log.push_back(local);
+}
+
+TEST_F(Routines, ANestedRoutineThatEndsItsChainFinishesItsStepBeforeTheFramesGo) {
+  const ChainEnd cases[] = {
+      {"it stops the routine at the top", [](Host&, const RoutineHandle& top) { top.stop(); }},
+      {"it destroys the object at once", [](Host& host, const RoutineHandle&) { destroyImmediate(&host.gameObject()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    host_ = nullptr;
+    Host* h = host();
+    std::vector<std::string> log;
+    auto top = std::make_shared<RoutineHandle>();
+    *top = h->startRoutine(holdsALocal([&c, h, top] { c.end(*h, *top); }, log));
+    frames(3);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(top->done());
+    EXPECT_EQ(engine->routines().running(), 0u);
+  }
 }
 
 class Receiver : public Component {

@@ -287,6 +287,31 @@ TEST_F(RewardedAdFlowTest, ClosedScreenLoadsNothingAndDropsALateAd) {
   EXPECT_EQ(count("grant 2 gems"), 0u);
 }
 
+// A flow kept somewhere else than in its screen, when the screen object goes first.
+TEST_F(RewardedAdFlowTest, AFlowWhoseScreenIsGoneStartsNoWait) {
+  RewardedAdFlow& flow = screen("FocusWinPanel");
+  qm::destroy(objects[0]);
+  frames(1);
+  flow.Play(grantNoting("double"));  // the SDK has not started: the wait would run on the screen
+  EXPECT_FALSE(flow.IsWaitingForSdk());
+  startedSdk();  // started by someone else
+  runFor(1.0);
+  EXPECT_TRUE(bridge->loads.empty());
+}
+
+TEST_F(RewardedAdFlowTest, AVerifiedRewardAfterItsScreenIsGoneGrantsNothing) {
+  startedSdk();
+  RewardedAdFlow& flow = screen("WheelEndPanel");
+  flow.Play(grantNoting("spin"));
+  loaded(0, "ad-6");
+  qm::destroy(objects[0]);
+  frames(1);
+  sdkSends("ad-6", "reward", true);
+  sdkSends("ad-6", "close");
+  EXPECT_EQ(count("grant spin"), 0u);
+  EXPECT_EQ(count("destroy ad-6"), 1u);
+}
+
 TEST_F(RewardedAdFlowTest, LoadFailureClearsLoadingAndShowsTheHint) {
   startedSdk();
   RewardedAdFlow& flow = screen("GemShopPanel");

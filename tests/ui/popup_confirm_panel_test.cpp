@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "ui/popup_confirm_panel.h"
+#include "ui/ui_mgr.h"
 #include "ui_fixture.h"
 
 namespace qm::test {
@@ -92,6 +93,52 @@ TEST_F(PopupTest, ConfirmWithoutWorkJustCloses) {
   EXPECT_EQ(ui().GetPanel<PopupConfirmPanel>("PopupConfirmPanel"), nullptr);
   frames(10);
   EXPECT_FALSE(ref);
+}
+
+TEST_F(PopupTest, TwoTapsOnConfirmBeforeThePopupIsGoneRunTheWorkOnce) {
+  int runs = 0;
+  PopupConfirmPanel* p = open("提示", "出售？", [&] { ++runs; }, "", "");
+  ASSERT_NE(p, nullptr);
+  Ref<PopupConfirmPanel> popup(p);
+  GameObject& confirm = p->GetControl<Button>("Button_ Red")->gameObject();
+  tap(confirm);
+  frames(1);
+  ASSERT_TRUE(popup) << "still on screen for a tenth of a second";
+  tap(confirm);
+  EXPECT_EQ(runs, 1);
+}
+
+// A village dialog that asks before it sells.
+class SellDialog : public Component {
+ public:
+  void AskToSell() {
+    UIMgr::GetInstance().ShowPanel<PopupConfirmPanel>(
+        PopupConfirmPanel::kPanelName, E_UI_Layer::System, whileAlive(*this, [this](PopupConfirmPanel* p) {
+          p->InitInfo(title, "出售？", whileAlive(*this, [this] { ++sold; }));
+        }));
+  }
+  std::string title = "提示";
+  int sold = 0;
+};
+
+TEST_F(PopupTest, AnAskerThatIsGoneIsNotCalledWhenThePopupArrivesOrIsConfirmed) {
+  // Gone before the popup has loaded: its set-up is dropped, the popup opens empty.
+  auto* early = GameObject::create("SellDialog")->addComponent<SellDialog>();
+  early->AskToSell();
+  destroy(&early->gameObject());
+  frames(1);
+  ASSERT_TRUE(framesUntil([&] { return ui().GetPanel<PopupConfirmPanel>(PopupConfirmPanel::kPanelName); }));
+  ui().HidePanel(PopupConfirmPanel::kPanelName);
+  frames(10);
+
+  // Gone while the popup is open: confirming only closes it.
+  auto* late = GameObject::create("SellDialog")->addComponent<SellDialog>();
+  late->AskToSell();
+  ASSERT_TRUE(framesUntil([&] { return ui().GetPanel<PopupConfirmPanel>(PopupConfirmPanel::kPanelName); }));
+  destroy(&late->gameObject());
+  frames(1);
+  tapControl(*ui().GetPanel<PopupConfirmPanel>(PopupConfirmPanel::kPanelName), "Button_ Red");
+  EXPECT_EQ(ui().GetPanel<PopupConfirmPanel>(PopupConfirmPanel::kPanelName), nullptr);
 }
 
 }  // namespace

@@ -213,6 +213,20 @@ TEST_F(UiMgrTest, ControlsAreRegisteredByNameAndKindAndRouteTheirEvents) {
   EXPECT_THAT(trace, ::testing::ElementsAre("toggle Toggle_Music on", "slide Slider_Volume 50", "click Button_Row"));
 }
 
+TEST_F(UiMgrTest, AHiddenPanelTakesNoMoreInputWhileItWaitsToBeDestroyed) {
+  RecordingPanel* p = nullptr;
+  ui().ShowPanel<RecordingPanel>("RecordingPanel", E_UI_Layer::Mid, [&](RecordingPanel* got) { p = got; });
+  ASSERT_TRUE(framesUntil([&] { return p != nullptr; }));
+  Ref<RecordingPanel> panel(p);
+  ui().HidePanel("RecordingPanel");
+  trace.clear();
+  p->GetControl<Toggle>("Toggle_Music")->setIsOn(true);
+  p->GetControl<Slider>("Slider_Volume")->setValue(0.5f);
+  p->GetControl<Button>("Button_Row")->onClick();
+  EXPECT_TRUE(panel) << "not destroyed yet";
+  EXPECT_THAT(trace, ::testing::IsEmpty());
+}
+
 TEST_F(UiMgrTest, TheTextPassTranslatesThePanelButLeavesTextsOfRowsToTheRows) {
   addTranslation("金币", "Coins");
   RecordingPanel* p = nullptr;

@@ -72,5 +72,25 @@ TEST_F(BackpackTest, RaisingWithNobodyListeningIsHarmless) {
   EXPECT_EQ(Backpack::Get(Item::Milk), 1);
 }
 
+// A village view that shows the backpack and follows its changes, as the inventory dialog does.
+class BackpackView : public Component {
+ public:
+  void awake() override {
+    Backpack::OnUpdated.add(*this, [this] { shown = Backpack::Get(Item::Milk); });
+  }
+  std::int32_t shown = -1;
+};
+
+TEST_F(BackpackTest, AViewThatIsDestroyedStopsListening) {
+  auto* view = GameObject::create("InventoryView")->addComponent<BackpackView>();
+  Backpack::Add(Item::Milk, 2);
+  EXPECT_EQ(view->shown, 2);
+
+  destroy(&view->gameObject());
+  frames(1);
+  Backpack::Add(Item::Milk, 1);  // would reach into the freed view
+  EXPECT_EQ(Backpack::Get(Item::Milk), 3);
+}
+
 }  // namespace
 }  // namespace qm::test

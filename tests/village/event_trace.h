@@ -1,8 +1,7 @@
 #pragma once
 // Records which village events were raised, in order, and what the save files held at that moment.
-// The events are static and outlive a test, so every listener added here is removed again.
+// The events are static and outlive a test, so every listener added here goes with the trace.
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/player_data/record_writes.h"
@@ -14,14 +13,11 @@ class EventTrace {
  public:
   // With `writes`, each raise also records how many record rewrites happened before it.
   explicit EventTrace(RecordWrites* writes = nullptr) : writes_(writes) {}
-  ~EventTrace() {
-    for (auto& [event, id] : subscriptions_) event->remove(id);
-  }
   EventTrace(const EventTrace&) = delete;
   EventTrace& operator=(const EventTrace&) = delete;
 
   void watch(Event<>& event, std::string name) {
-    subscriptions_.emplace_back(&event, event.add([this, name = std::move(name)] {
+    subscriptions_.add(event.subscribe([this, name = std::move(name)] {
       raised.push_back(name);
       if (writes_) writesBefore.push_back(writes_->take());
     }));
@@ -32,7 +28,7 @@ class EventTrace {
 
  private:
   RecordWrites* writes_;
-  std::vector<std::pair<Event<>*, Event<>::Id>> subscriptions_;
+  Subscriptions subscriptions_;
 };
 
 }  // namespace qm::test

@@ -131,11 +131,8 @@ void Dropdown::show() {
     irt->setSizeDelta({0, itemH});
     item->addComponent<Image>()->setColor(static_cast<int>(i) == value_ ? selectedColor_ : itemColor_);
     auto* button = item->addComponent<Button>();
-    Ref<Dropdown> self(this);
     int index = static_cast<int>(i);
-    button->onClick.add([self, index] {
-      if (auto* d = self.get()) d->pick(index);
-    });
+    button->onClick.add(*this, [this, index] { pick(index); });
     GameObject* label = GameObject::create("Text", item);
     auto* lrt = label->addComponent<RectTransform>();
     lrt->stretchToParent();

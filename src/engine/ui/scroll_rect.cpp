@@ -53,18 +53,16 @@ void ScrollRect::setHorizontalScrollbar(Scrollbar* s) {
 
 void ScrollRect::hookScrollbar(Scrollbar* s, bool vertical) {
   if (!s) return;
-  Ref<ScrollRect> self(this);
   Ref<Scrollbar> bar(s);
-  s->onValueChanged.add([self, bar, vertical](float v) {
-    ScrollRect* sr = self.get();
+  s->onValueChanged.add(*this, [this, bar, vertical](float v) {
     Scrollbar* b = bar.get();
-    if (!sr || !b || sr->syncing_) return;
+    if (!b || syncing_) return;
     // Only while it is still this view's bar.
-    if ((vertical ? sr->vbar_.get() : sr->hbar_.get()) != b) return;
+    if ((vertical ? vbar_.get() : hbar_.get()) != b) return;
     bool topDown = b->direction() == ScrollbarDirection::TopToBottom || b->direction() == ScrollbarDirection::LeftToRight;
     float pos = vertical ? (topDown ? 1 - v : v) : (topDown ? v : 1 - v);
-    if (vertical) sr->setVerticalNormalizedPosition(pos);
-    else sr->setHorizontalNormalizedPosition(pos);
+    if (vertical) setVerticalNormalizedPosition(pos);
+    else setHorizontalNormalizedPosition(pos);
   });
 }
 

@@ -269,5 +269,16 @@ TEST_F(ControlsTest, DropdownOpensAboveEverythingAndClosesOnPickOrOutside) {
   EXPECT_TRUE(d->isExpanded());
 }
 
+TEST_F(ControlsTest, AClickThatDestroysItsButtonAtOnceStillReachesTheOtherListeners) {
+  Button* b = button("Button_Close", canvas, {0, 0, 200, 100});
+  GameObject* closing = &b->gameObject();
+  bool second = false;
+  b->onClick.add([closing] { destroyImmediate(closing); });
+  b->onClick.add([&] { second = true; });
+  b->scriptClick();  // as a script's click by name gives it, with nothing else holding the button
+  EXPECT_TRUE(second);
+  EXPECT_EQ(canvas->childCount(), 0u);
+}
+
 }  // namespace
 }  // namespace qm::test
