@@ -71,6 +71,12 @@ void PopupConfirmPanel::OnClick(const std::string& btnName) {
   }
 }
 
+std::vector<BasePanel::NeededControl> PopupConfirmPanel::neededControls() const {
+  return {{"Button_ Red", ControlKind::Button},  {"Button_ Blue", ControlKind::Button},
+          {"Button_Close", ControlKind::Button}, {"TMP_Title", ControlKind::Text},
+          {"TMP_Info", ControlKind::Text}};
+}
+
 bool PopupConfirmPanel::OnBack() { return PressButton("Button_Close") || PressButton("Button_ Blue"); }
 
 bool PopupConfirmPanel::OnConfirm() { return !returnWork && PressButton("Button_ Red"); }

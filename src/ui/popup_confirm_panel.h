@@ -26,6 +26,7 @@ class PopupConfirmPanel : public BasePanel {
   // does; a popup that would run work on confirming waits for a tap, since that work may give something up.
   bool OnBack() override;
   bool OnConfirm() override;
+  std::vector<NeededControl> neededControls() const override;
 
  private:
   void ApplyButtonLabels();
