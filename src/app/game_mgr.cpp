@@ -20,6 +20,7 @@
 #include "todo/todo_data_mgr.h"
 #include "ui/home_panel.h"
 #include "ui/menu_canvas_controller.h"
+#include "ui/save_notice_display.h"
 #include "ui/source_text_lookup.h"
 #include "ui/ui_mgr.h"
 
@@ -28,6 +29,8 @@ namespace qm {
 void GameMgr::awake() {
   SingletonMono<GameMgr>::awake();
   GameFlow::SetCurrent(this);
+  // Before any save is read, so that what the player must be told about them reaches the screen.
+  gameObject().addComponent<SaveNoticeDisplay>();
   LocalizationDiagnostics::TryAndroidSystemLog(
       "[LocalizationDiag] GameMgr.Awake: scene object created, before PlayerDataMgr.InitData");
   BinaryDataMgr::GetInstance().TryAndroidPackagedAssetsSyncFallbackBeforeManagers();
