@@ -34,6 +34,7 @@ void GameMgr::awake() {
   LocalizationDiagnostics::TryAndroidSystemLog(
       "[LocalizationDiag] GameMgr.Awake: scene object created, before PlayerDataMgr.InitData");
   BinaryDataMgr::GetInstance().TryAndroidPackagedAssetsSyncFallbackBeforeManagers();
+  firstRunTodo_.NoteBeforeLoading();
   isFirstIn = PlayerDataMgr::GetInstance().InitData();
   FocusDataMgr::GetInstance().InitData();
   TodoDataMgr::GetInstance().InitData();
@@ -87,7 +88,8 @@ void GameMgr::WaitToInvoke() {
 
   PlayerDataMgr& data = PlayerDataMgr::GetInstance();
   if (data.ShouldFollowSystemLanguage()) data.ApplySystemLanguageAsDefault();
-  if (isFirstIn) TodoDataMgr::GetInstance().AddTodoData(data.GetTranslation(FirstRunTodoText));
+  if (firstRunTodo_.Owed(isFirstIn)) TodoDataMgr::GetInstance().AddTodoData(data.GetTranslation(FirstRunTodoText));
+  firstRunTodo_.Settle();
   UpdateCanvasLanguage();
   data.ApplyDefaultTmpFontAsset();
   SyncPrivacyAcceptedFromNative();

@@ -247,5 +247,22 @@ TEST_F(GameMgrTest, DataSetAsideBeforeStartUpIsToldOnceTheFirstScreenIsUp) {
   }
 }
 
+// A first start killed after the creation step saved the record, before the start sequence added the
+// welcome item: the next start still adds it, and no later start adds it again.
+TEST_F(GameMgrTest, AFirstStartCutShortStillGetsTheWelcomeItemOnce) {
+  startApp();
+  ASSERT_TRUE(std::filesystem::exists(root / "PlayerData.json"));
+  ASSERT_FALSE(std::filesystem::exists(root / "Data/TodoDatas.bytes"));
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    relaunch();
+    startApp();
+    ASSERT_TRUE(until("PrivacyPolicyPanel"));
+    const auto todos = TodoDataMgr::GetInstance().GetTodoDatas();
+    ASSERT_EQ(todos.size(), 1u);
+    EXPECT_EQ(todos[0].content.value_or(""), "Welcome to Quillmere! Tap start and finish your first focus session.");
+  }
+}
+
 }  // namespace
 }  // namespace qm::test
