@@ -30,7 +30,7 @@ void GameMgr::awake() {
   SingletonMono<GameMgr>::awake();
   GameFlow::SetCurrent(this);
   // Before any save is read, so that what the player must be told about them reaches the screen.
-  gameObject().addComponent<SaveNoticeDisplay>();
+  GameObject::create("SaveNotices", &gameObject())->addComponent<SaveNoticeDisplay>();
   LocalizationDiagnostics::TryAndroidSystemLog(
       "[LocalizationDiag] GameMgr.Awake: scene object created, before PlayerDataMgr.InitData");
   BinaryDataMgr::GetInstance().TryAndroidPackagedAssetsSyncFallbackBeforeManagers();
