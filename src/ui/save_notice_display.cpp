@@ -31,7 +31,7 @@ void SaveNoticeDisplay::update() {
   if (failureToShow_) {
     const SaveNoticeText text = SaveFailedText(*failureToShow_);
     failureToShow_.reset();
-    ToastManager::Show(text.title, text.message);
+    ToastManager::Show(text.title, text.message, kFailureToastSeconds);
   }
   if (waitingForStartScreen_.empty() || !startScreenIsUp()) return;
   const SaveNoticeText text = StartNoticesText(std::exchange(waitingForStartScreen_, {}));

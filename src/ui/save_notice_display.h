@@ -17,6 +17,8 @@ namespace qm {
 class SaveNoticeDisplay final : public Component, public SaveNoticePresenter {
  public:
   static constexpr double kRepeatFailureSeconds = 60;
+  // Long enough to read what failed and why.
+  static constexpr double kFailureToastSeconds = 6;
   // The panels of which one is up once the start-up has put a screen before the player.
   static constexpr std::array<const char*, 3> kStartScreens = {"HomePanel", "PrivacyPolicyPanel", "TapTapLoginPanel"};
 
