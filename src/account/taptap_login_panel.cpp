@@ -6,6 +6,7 @@
 #include "account/taptap_login_service.h"
 #include "core/game_flow.h"
 #include "core/player_data_mgr.h"
+#include "core/save_notices.h"
 #include "engine/log.h"
 #include "engine/ui/button.h"
 #include "ui/popup_confirm_panel.h"
@@ -52,7 +53,7 @@ Routine TapTapLoginPanel::LoginAsync() {
   } else {
     const AsyncError error = login.error();
     log::error("[TapLogin] 登录失败: " + error.fullText());
-    ShowHint(HintForLoginError(error.message));
+    ShowHint(HintForLoginError(error));
   }
 
   _loggingIn = false;
@@ -67,6 +68,15 @@ std::string TapTapLoginPanel::HintForLoginError(const std::string& message) {
     if (contains(message, word)) return message;
   if (contains(message, "signature") || contains(message, "签名")) return kSignatureHint;
   return kGenericHint;
+}
+
+std::string TapTapLoginPanel::HintForLoginError(const AsyncError& error) {
+  // The folder is to blame, not the configuration: say so, in the player's language.
+  if (error.type == platform::TapTapLoginSdk::kStorageErrorType) {
+    const PlayerDataMgr& data = PlayerDataMgr::GetInstance();
+    return data.GetTranslation(kLoginNotKeptHint, data.GetTranslation(PlainFailureReason(error.message)));
+  }
+  return HintForLoginError(error.message);
 }
 
 void TapTapLoginPanel::ShowHint(const std::string& message) {

@@ -4,6 +4,7 @@
 // confirmation popup, untranslated.
 #include <string>
 
+#include "engine/async_result.h"
 #include "engine/routine.h"
 #include "ui/base_panel.h"
 
@@ -17,6 +18,8 @@ class TapTapLoginPanel : public BasePanel {
   static constexpr const char* kNoAccountHint = "登录失败，请重试。";
   static constexpr const char* kCancelledHint = "已取消登录";
   static constexpr const char* kSignatureHint = "登录失败：包名或签名与开发者中心不一致。";
+  // A source text: {0} is why the login could not be kept on the device.
+  static constexpr const char* kLoginNotKeptHint = "登录状态无法保存在数据文件夹中：{0}";
   static constexpr const char* kGenericHint = "登录失败，请稍后重试。\n（若持续失败，请核对 Client ID / Token / 包名签名）";
 
   // Idle, with the button enabled.
@@ -36,6 +39,9 @@ class TapTapLoginPanel : public BasePanel {
   bool IsLoggingIn() const { return _loggingIn; }
   // What the user is told for a failed login whose error message is `message`.
   static std::string HintForLoginError(const std::string& message);
+  // The same for the whole error: a login that could not be kept on the device names the reason, in the
+  // player's language.
+  static std::string HintForLoginError(const AsyncError& error);
 
  private:
   bool _loggingIn = false;

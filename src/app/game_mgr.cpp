@@ -20,6 +20,7 @@
 #include "todo/todo_data_mgr.h"
 #include "ui/home_panel.h"
 #include "ui/menu_canvas_controller.h"
+#include "ui/save_notice_display.h"
 #include "ui/source_text_lookup.h"
 #include "ui/text_rules.h"
 #include "ui/ui_mgr.h"
@@ -29,9 +30,12 @@ namespace qm {
 void GameMgr::awake() {
   SingletonMono<GameMgr>::awake();
   GameFlow::SetCurrent(this);
+  // Before any save is read, so that what the player must be told about them reaches the screen.
+  GameObject::create("SaveNotices", &gameObject())->addComponent<SaveNoticeDisplay>();
   LocalizationDiagnostics::TryAndroidSystemLog(
       "[LocalizationDiag] GameMgr.Awake: scene object created, before PlayerDataMgr.InitData");
   BinaryDataMgr::GetInstance().TryAndroidPackagedAssetsSyncFallbackBeforeManagers();
+  firstRunTodo_.NoteBeforeLoading();
   isFirstIn = PlayerDataMgr::GetInstance().InitData();
   FocusDataMgr::GetInstance().InitData();
   TodoDataMgr::GetInstance().InitData();
@@ -85,7 +89,8 @@ void GameMgr::WaitToInvoke() {
 
   PlayerDataMgr& data = PlayerDataMgr::GetInstance();
   if (data.ShouldFollowSystemLanguage()) data.ApplySystemLanguageAsDefault();
-  if (isFirstIn) TodoDataMgr::GetInstance().AddTodoData(data.GetTranslation(FirstRunTodoText));
+  if (firstRunTodo_.Owed(isFirstIn)) TodoDataMgr::GetInstance().AddTodoData(data.GetTranslation(FirstRunTodoText));
+  firstRunTodo_.Settle();
   UpdateCanvasLanguage();
   data.ApplyDefaultTmpFontAsset();
   SyncPrivacyAcceptedFromNative();

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <string>
 
+#include "app/first_run_todo.h"
 #include "core/game_flow.h"
 #include "core/singleton_mono.h"
 #include "engine/ref.h"
@@ -54,6 +55,7 @@ class GameMgr : public SingletonMono<GameMgr>, public GameFlow {
   static Routine LogAdSdkStateAfterDelay();
 
   bool sdksStarted_ = false;
+  FirstRunTodo firstRunTodo_;
 };
 
 }  // namespace qm

@@ -14,6 +14,7 @@
 #include "core/base_manager.h"
 #include "core/save/binary_save.h"
 #include "core/save/damaged_file.h"
+#include "core/save_notices.h"
 #include "core/tables/table_rows.h"
 #include "engine/log.h"
 #include "engine/routine.h"
@@ -90,6 +91,7 @@ class BinaryDataMgr : public BaseManager<BinaryDataMgr> {
     const std::filesystem::path file = saveFile(fileName);
     Status s = saveBinary(obj, file);
     if (!s.ok()) log::error("[Save] cannot save " + file.string() + ": " + s.message());
+    if (!s.ok()) ReportSaveFailed(file, s);
     return s;
   }
 
@@ -106,7 +108,9 @@ class BinaryDataMgr : public BaseManager<BinaryDataMgr> {
       case S::Missing: return std::nullopt;
       case S::WrongType: log::warning("[Save] " + loaded.error); return std::nullopt;
       case S::ReadError: log::error("[Save] cannot read " + loaded.error); return std::nullopt;
-      case S::Malformed: setAsideDamagedFile(file, "damaged " + fileName); return std::nullopt;
+      case S::Malformed:
+        ReportSetAside(file, loaded.error, setAsideDamagedFile(file, "damaged " + fileName));
+        return std::nullopt;
     }
     return std::nullopt;
   }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/app_paths.h"
+
 namespace qm {
 
 namespace {
@@ -22,5 +24,30 @@ void ReportSaveNotice(SaveNotice notice) {
 std::vector<SaveNotice> TakePendingSaveNotices() { return std::exchange(pending(), {}); }
 
 void ClearPendingSaveNotices() { pending().clear(); }
+
+std::string SaveDataName(const std::filesystem::path& file) {
+  const std::filesystem::path folder = appPaths().dataDir;
+  if (!folder.empty()) {
+    const std::filesystem::path relative = file.lexically_normal().lexically_relative(folder.lexically_normal());
+    if (!relative.empty() && *relative.begin() != "..") return relative.generic_string();
+  }
+  return file.filename().string();
+}
+
+std::string PlainFailureReason(std::string_view message) {
+  const std::size_t end = message.rfind("': ");
+  if (end == std::string_view::npos || end + 3 >= message.size()) return std::string(message);
+  return std::string(message.substr(end + 3));
+}
+
+void ReportSaveFailed(const std::filesystem::path& file, const Status& failure) {
+  ReportSaveNotice({SaveNotice::Kind::SaveFailed, SaveDataName(file), PlainFailureReason(failure.message()), {}});
+}
+
+std::optional<std::filesystem::path> ReportSetAside(const std::filesystem::path& file, const std::string& reason,
+                                                    std::optional<std::filesystem::path> copy) {
+  if (copy) ReportSaveNotice({SaveNotice::Kind::SetAside, SaveDataName(file), reason, copy});
+  return copy;
+}
 
 }  // namespace qm

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/current_instance.h"
+#include "engine/status.h"
 
 namespace qm {
 
@@ -35,5 +37,18 @@ void ReportSaveNotice(SaveNotice notice);
 std::vector<SaveNotice> TakePendingSaveNotices();
 // For tests: forgets the waiting notices.
 void ClearPendingSaveNotices();
+
+// How the save layer reports, each in one call at the place it happens.
+// The data folder's name for a save file ("PlayerData.json", "Data/FocusDatas.bytes").
+std::string SaveDataName(const std::filesystem::path& file);
+// The system's own words at the end of a failure message ("cannot replace 'x': No space left on device"
+// gives "No space left on device"); the whole message when it has no such end.
+std::string PlainFailureReason(std::string_view message);
+// A save of `file` that failed with `failure`.
+void ReportSaveFailed(const std::filesystem::path& file, const Status& failure);
+// A damaged `file` moved aside to `copy`, for the caller to return; nothing is reported when the move
+// failed (`copy` is none), since the file then still lies where it was.
+std::optional<std::filesystem::path> ReportSetAside(const std::filesystem::path& file, const std::string& reason,
+                                                    std::optional<std::filesystem::path> copy);
 
 }  // namespace qm

@@ -52,6 +52,9 @@ class TapTapLoginSdk : public VendorClass {
   static constexpr const char* kLoginPanelName = "LoginPanel";
   // Error type of failed answers.
   static constexpr const char* kErrorType = "TapTapLoginException";
+  // Error type of a login that could not be kept on the device (a full disk, an unwritable data folder);
+  // the message ends in the system's own words.
+  static constexpr const char* kStorageErrorType = "TapTapLoginStorageException";
 
   TapTapLoginSdk() : VendorClass(kJavaName) {}
 

@@ -18,7 +18,7 @@ namespace {
 using Items = DotNetDictionary<std::int32_t, TodoData>;
 using DayCounts = DotNetDictionary<std::int32_t, std::int32_t>;
 
-constexpr const char* kItemsFile = "TodoDatas";
+constexpr const char* kItemsFile = TodoDataMgr::kItemsFileName;
 constexpr const char* kCountsFile = "taskDictionary";
 
 bool finishedLongEnoughAway(const TodoData& item, const dotnet::DateTime& now) {

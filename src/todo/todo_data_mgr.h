@@ -21,6 +21,8 @@ namespace qm {
 
 class TodoDataMgr : public BaseManager<TodoDataMgr> {
  public:
+  // The items' collection file, Data/<name>.bytes.
+  static constexpr const char* kItemsFileName = "TodoDatas";
   // Bounds of the id search: new ids are todo_StartID + 1 ... todo_EndID.
   static constexpr std::int32_t todo_StartID = 10000;
   static constexpr std::int32_t todo_EndID = 99999;

@@ -12,6 +12,7 @@
 #include "ui/notification_launcher.h"
 #include "ui/popup_confirm_panel.h"
 #include "ui/rotate.h"
+#include "ui/save_notice_display.h"
 #include "ui/switch.h"
 
 namespace qm {
@@ -29,6 +30,7 @@ void registerAppUiComponents() {
   ComponentTypes::add<Switch>("Switch");
   ComponentTypes::add<Rotate>("Rotate");
   ComponentTypes::add<NotificationLauncher>("NotificationLauncher");
+  ComponentTypes::add<SaveNoticeDisplay>("SaveNoticeDisplay");
 }
 
 }  // namespace qm

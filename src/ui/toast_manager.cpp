@@ -50,8 +50,8 @@ ToastManager& ToastManager::GetInstance() {
   return *manager;
 }
 
-void ToastManager::Show(const std::string& title, const std::string& message) {
-  GetInstance().enqueue({title, message});
+void ToastManager::Show(const std::string& title, const std::string& message, double seconds) {
+  GetInstance().enqueue({title, message, seconds});
 }
 
 void ToastManager::enqueue(Toast toast) {
@@ -82,7 +82,7 @@ Routine ToastManager::ShowQueue() {
     showing_ = std::move(queue_.front());
     queue_.pop_front();
     view_ = Ref<GameObject>(buildView(*showing_));
-    co_await waitRealSeconds(kShowSeconds);
+    co_await waitRealSeconds(showing_->seconds);
     if (auto* v = view_.get()) destroy(v);
     view_.reset();
     showing_.reset();

@@ -1,6 +1,6 @@
 #pragma once
 // Toast notifications: a title and a message shown near the top of the screen above everything else, one
-// at a time in the order they were asked for, each for kShowSeconds of real time. The manager's canvas is
+// at a time in the order they were asked for, each for kShowSeconds of real time unless asked otherwise. The manager's canvas is
 // created on first use and kept across scene changes. Callers pass translated texts.
 #include <deque>
 #include <optional>
@@ -17,6 +17,7 @@ class GameObject;
 struct Toast {
   std::string title;
   std::string message;
+  double seconds = 3.0;  // on screen, real time
 };
 
 class ToastManager : public Component {
@@ -27,7 +28,7 @@ class ToastManager : public Component {
   // The manager, creating its canvas when there is none.
   static ToastManager& GetInstance();
   // Queues a toast.
-  static void Show(const std::string& title, const std::string& message);
+  static void Show(const std::string& title, const std::string& message, double seconds = kShowSeconds);
 
   void enqueue(Toast toast);
   // The toast on screen, if any, and how many wait behind it.

@@ -148,6 +148,19 @@ TEST_F(TapTapLoginPanelTest, ErrorsAreLoggedInFullAndShownByTheirMessage) {
   EXPECT_TRUE(flow.calls.empty());
 }
 
+// A login that could not be kept on the device blames the folder, in the player's language.
+TEST_F(TapTapLoginPanelTest, ALoginThatCannotBeKeptNamesTheFolderNotTheCredentials) {
+  addTranslation(TapTapLoginPanel::kLoginNotKeptHint, "Your login could not be saved in the data folder: {0}");
+  addTranslation("No space left on device", "the disk is full");
+  open();
+  sdk->setLoginAnswer(FakeTapTapAnswer::error("cannot save the login state: cannot write '/d/.t.tmp': "
+                                              "No space left on device",
+                                              platform::TapTapLoginSdk::kStorageErrorType));
+  tapAndSettle();
+  EXPECT_EQ(shownHint(), "Your login could not be saved in the data folder: the disk is full");
+  EXPECT_TRUE(loginButton().interactable());
+}
+
 TEST_F(TapTapLoginPanelTest, HintsAreShownUntranslated) {
   addTranslation("已取消登录", "Login cancelled");
   open();

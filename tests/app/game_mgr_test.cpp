@@ -3,6 +3,7 @@
 // starts. What the user meets: the privacy gate before any service, the login gate, the home panel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -19,6 +20,7 @@
 #include "ads/velmora_ad_sdk.h"
 #include "app/game_mgr.h"
 #include "app/scene_loader.h"
+#include "core/save_notices.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/clip_decoder.h"
 #include "engine/render/render_assets.h"
@@ -32,6 +34,7 @@
 #include "support/player_data_fixture.h"
 #include "support/shipped_assets.h"
 #include "todo/todo_data_mgr.h"
+#include "ui/popup_confirm_panel.h"
 #include "ui/register_ui_components.h"
 #include "ui/ui_mgr.h"
 
@@ -65,6 +68,18 @@ class GameMgrTest : public PlayerDataTest {
   }
 
   void writeRecord(const std::string& json) { std::ofstream(root / "PlayerData.json") << json; }
+  // A new run of the app, as after a kill: the last run's scene and managers are gone without a frame more.
+  void relaunch() {
+    engine.reset();
+    ResetManagersForTests();
+    resetServices();
+    ClearPendingSaveNotices();
+    engine = std::make_unique<Engine>();
+    installUiInput();
+    ads::VelmoraAdSdk::CaptureMainThreadContext();
+    ads::VelmoraPlatformBridgeFactory::OverrideForTesting(adBridge);
+    seen.clear();
+  }
   void startApp() { ASSERT_TRUE(app::loadScene("Main")); }
   BasePanel* panel(const std::string& name) { return UIMgr::GetInstance().GetPanel<BasePanel>(name); }
   // Runs frames until the panel is open, noting every panel seen open on the way.
@@ -226,6 +241,63 @@ TEST_F(GameMgrTest, LoadingTheSceneWritesTheBootMarker) {
   for (const auto& line : fake->logLines())
     logged |= line.tag == "LocDiag" && line.msg == "[LocalizationDiag] boot marker written, see localization_diag_boot.txt";
   EXPECT_TRUE(logged);
+}
+
+// A damaged save kept aside is told once, when the first screen is up: the home panel, or the gate in
+// front of it.
+TEST_F(GameMgrTest, DataSetAsideBeforeStartUpIsToldOnceTheFirstScreenIsUp) {
+  struct Case {
+    const char* record;  // none: a first run
+    const char* firstScreen;
+  };
+  const Case cases[] = {
+      {nullptr, "PrivacyPolicyPanel"},  // first: the agreement of the other case would open this gate
+      {R"({"privacyPolicyAccepted": true, "language": "English", "followSystemLanguage": false})", "HomePanel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstScreen);
+    if (c.record) writeRecord(c.record);
+    sdk->setCurrentAccountAnswer(platform::FakeTapTapAnswer::withAccount({"union-1", "open-1", "Mei"}));
+    const std::filesystem::path copy = root / "Data/FocusDatas.bytes.damaged-20260107-103000-cut-short";
+    ReportSaveNotice({SaveNotice::Kind::SetAside, "Data/FocusDatas.bytes", "cut short", copy});
+    startApp();
+    auto popup = [] { return UIMgr::GetInstance().GetPanel<PopupConfirmPanel>(PopupConfirmPanel::kPanelName); };
+    bool early = false;
+    ASSERT_TRUE(framesUntil([&] {
+      early |= popup() && !panel(c.firstScreen);
+      return popup() != nullptr;
+    }));
+    EXPECT_FALSE(early) << "the popup came before any screen";
+    EXPECT_NE(panel(c.firstScreen), nullptr);
+    frames(3);
+    const std::string info = popup()->GetControl<Text>("TMP_Info")->text();
+    EXPECT_NE(info.find("the focus records"), std::string::npos) << info;
+    EXPECT_NE(info.find(copy.string()), std::string::npos) << info;
+
+    UIMgr::GetInstance().HidePanel(PopupConfirmPanel::kPanelName);
+    runFor(5);
+    EXPECT_EQ(popup(), nullptr) << "told once";
+    relaunch();
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+  }
+}
+
+// A first start killed after the creation step saved the record, before the start sequence added the
+// welcome item: the next start still adds it, and no later start adds it again.
+TEST_F(GameMgrTest, AFirstStartCutShortStillGetsTheWelcomeItemOnce) {
+  startApp();
+  ASSERT_TRUE(std::filesystem::exists(root / "PlayerData.json"));
+  ASSERT_FALSE(std::filesystem::exists(root / "Data/TodoDatas.bytes"));
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    relaunch();
+    startApp();
+    ASSERT_TRUE(until("PrivacyPolicyPanel"));
+    const auto todos = TodoDataMgr::GetInstance().GetTodoDatas();
+    ASSERT_EQ(todos.size(), 1u);
+    EXPECT_EQ(todos[0].content.value_or(""), "Welcome to Quillmere! Tap start and finish your first focus session.");
+  }
 }
 
 }  // namespace

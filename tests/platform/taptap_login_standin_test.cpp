@@ -2,6 +2,7 @@
 // account it remembers on the device across runs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -150,6 +151,19 @@ TEST_F(TapTapLoginStandinTest, ADamagedAccountFileCountsAsNoAccount) {
     for (const auto& r : logs->records()) warned |= r.level == log::Level::Warning && r.text.find("damaged") != std::string::npos;
     EXPECT_TRUE(warned);
   }
+}
+
+// The login went through but cannot be kept on the device: the failure says so, not that the credentials
+// are wrong.
+TEST_F(TapTapLoginStandinTest, ALoginThatCannotBeKeptFailsAsAStorageError) {
+  std::filesystem::create_directories(standin->accountFile());  // as a full disk, the file cannot be written
+  auto login = standin->loginWithScopes({"public_profile"});
+  frames(1);
+  dialog().loginButton()->onClick();
+  awaitDone(login);
+  ASSERT_TRUE(login.isFailed());
+  EXPECT_EQ(login.error().type, platform::TapTapLoginSdk::kStorageErrorType);
+  EXPECT_NE(login.error().message.find("Is a directory"), std::string::npos) << login.error().message;
 }
 
 TEST(TapTapLoginStandinHost, TheDesktopPlatformShipsTheStandin) {

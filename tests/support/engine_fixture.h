@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/base_manager.h"
+#include "core/save_notices.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -28,6 +29,7 @@ class EngineTest : public ::testing::Test {
   void TearDown() override {
     engine.reset();
     ResetManagersForTests();
+    ClearPendingSaveNotices();
     log::removeSink(logs);
     setClock(nullptr);
   }

@@ -1,6 +1,6 @@
 // quillmere-save: looks into the save files of a private data folder.
 //   quillmere-save dump DIR    every save file as one JSON document
-//   quillmere-save check DIR   validates them and names what is damaged
+//   quillmere-save check DIR   validates them, names what is damaged and the copies kept of damaged files
 //   quillmere-save seed DIR [--now yyyy-MM-ddTHH:mm] [--culture NAME]
 //                              writes a returning player's save set into DIR (for measuring and trying)
 // Exit codes: 0 fine, 1 a file is damaged, 2 bad usage or no such folder.
@@ -14,6 +14,7 @@
 #include "core/dotnet/culture_info.h"
 #include "core/dotnet/date_format.h"
 #include "core/dotnet/date_time.h"
+#include "core/save/damaged_copies.h"
 #include "core/save/save_inspector.h"
 #include "engine/app_paths.h"
 #include "engine/clock.h"
@@ -28,7 +29,8 @@ constexpr const char* kDefaultNow = "2026-03-02T20:00";
 int usage() {
   std::cerr << "usage: quillmere-save dump DIR | check DIR | seed DIR [--now yyyy-MM-ddTHH:mm] [--culture NAME]\n"
                "  dump DIR   print every save file of the data folder DIR as one JSON document\n"
-               "  check DIR  validate the save files of DIR and name what is damaged\n"
+               "  check DIR  validate the save files of DIR, name what is damaged and the copies kept of\n"
+               "             damaged files (\".damaged-...\")\n"
                "  seed DIR   write a returning player's save set into DIR (consent given, English, a full\n"
                "             backpack, 300 focus records, 40 to-dos), replacing its save files; DIR is created\n"
                "             when missing. Its dates lie before --now (local time, default "
@@ -86,6 +88,17 @@ int seed(const std::filesystem::path& folder, const qm::dotnet::DateTime& now, s
   return 0;
 }
 
+// The copies kept of damaged files: what the player lost at a start, and where it still lies.
+void printDamagedCopies(const std::filesystem::path& folder) {
+  const auto copies = qm::findDamagedCopies(folder);
+  for (const auto& c : copies) {
+    std::cout << "aside    " << c.file << ": copy of " << c.original << ", " << c.bytes << " bytes, set aside "
+              << c.setAsideAt.value_or("at an unknown time") << (c.reason.empty() ? "" : " (" + c.reason + ")")
+              << "\n";
+  }
+  if (!copies.empty()) std::cout << copies.size() << " damaged copies kept aside\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,5 +137,6 @@ int main(int argc, char** argv) {
     }
   }
   std::cout << present << " save files, " << damaged << " damaged\n";
+  printDamagedCopies(folder);
   return damaged ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "core/save/json_mgr.h"
 
 #include "core/save/damaged_file.h"
+#include "core/save_notices.h"
 #include "engine/app_paths.h"
 #include "engine/atomic_file.h"
 #include "engine/log.h"
@@ -45,6 +46,7 @@ Status JsonMgr::saveText(std::string_view fileName, std::string_view text) {
   const auto path = privateFilePath(fileName);
   Status status = writeFileAtomic(path, text);
   if (!status.ok()) log::error("[JsonMgr] cannot save " + path.string() + ": " + status.message());
+  if (!status.ok()) ReportSaveFailed(path, status);
   return status;
 }
 
@@ -56,7 +58,7 @@ std::optional<std::filesystem::path> JsonMgr::reportDamaged(const Located& file,
     return std::nullopt;
   }
   log::error("[JsonMgr] " + file.path.string() + " cannot be used (" + error + "); loading the defaults");
-  return setAsideDamagedFile(file.path, wasRead ? "bad json" : "unreadable");
+  return ReportSetAside(file.path, error, setAsideDamagedFile(file.path, wasRead ? "bad json" : "unreadable"));
 }
 
 }  // namespace qm

@@ -147,7 +147,7 @@ TapTapAccountResult TapTapLoginStandin::loginWithScopes(const std::vector<std::s
     if (!written.ok()) {
       log::error(std::string(kTag) + "cannot remember the account: " + written.message());
       self->post([result, message = written.message()]() mutable {
-        result.fail(standinError("cannot save the login state: " + message));
+        result.fail({kStorageErrorType, "cannot save the login state: " + message});
       });
       return;
     }

@@ -14,7 +14,7 @@ TapTapAccountResult FakeTapTapLoginSdk::answer(const FakeTapTapAnswer& a) {
   switch (a.kind) {
     case FakeTapTapAnswer::Kind::Account: return TapTapAccountResult::succeeded(a.account);
     case FakeTapTapAnswer::Kind::NoAccount: return TapTapAccountResult::succeeded(std::nullopt);
-    case FakeTapTapAnswer::Kind::Error: return TapTapAccountResult::failed({kErrorType, a.message});
+    case FakeTapTapAnswer::Kind::Error: return TapTapAccountResult::failed({a.errorType, a.message});
     case FakeTapTapAnswer::Kind::Cancel: return TapTapAccountResult::cancelledResult();
     case FakeTapTapAnswer::Kind::Never: break;
   }

@@ -17,10 +17,13 @@ struct FakeTapTapAnswer {
   Kind kind = Kind::Never;
   TapTapAccount account;
   std::string message;
+  std::string errorType = TapTapLoginSdk::kErrorType;
 
   static FakeTapTapAnswer withAccount(TapTapAccount a) { return {Kind::Account, std::move(a), {}}; }
   static FakeTapTapAnswer none() { return {Kind::NoAccount, {}, {}}; }
-  static FakeTapTapAnswer error(std::string m) { return {Kind::Error, {}, std::move(m)}; }
+  static FakeTapTapAnswer error(std::string m, std::string type = TapTapLoginSdk::kErrorType) {
+    return {Kind::Error, {}, std::move(m), std::move(type)};
+  }
   static FakeTapTapAnswer cancel() { return {Kind::Cancel, {}, {}}; }
   static FakeTapTapAnswer never() { return {Kind::Never, {}, {}}; }
 };

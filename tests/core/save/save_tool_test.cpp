@@ -104,6 +104,21 @@ TEST_F(SaveTool, CheckNamesWhatIsDamagedAndExitsOne) {
   EXPECT_TRUE(nlohmann::json::parse(dump.out)["Data"]["TodoDatas"].contains("damaged"));
 }
 
+// What a start set aside is still there: the check names every copy, with its size and when it was kept.
+TEST_F(SaveTool, CheckNamesTheCopiesKeptOfDamagedFiles) {
+  ASSERT_TRUE(writeFileAtomic(dir / "Data" / "FocusDatas.bytes.damaged-20261223-174502-bad-json", "12345").ok());
+  ASSERT_TRUE(writeFileAtomic(dir / "PlayerData.json.damaged-20261224-080910-unreadable-2", "{").ok());
+  fs::create_directories(dir / "Data" / "mBackpack.bytes.damaged-20261223-174502-x");  // not a file: no copy
+  ToolRun r = tool("check " + dir.string());
+  EXPECT_EQ(r.code, 0) << "copies are no damage of the save set\n" << r.out;
+  EXPECT_THAT(r.out, HasSubstr("aside    Data/FocusDatas.bytes.damaged-20261223-174502-bad-json: copy of "
+                               "Data/FocusDatas.bytes, 5 bytes, set aside 2026-12-23 17:45:02 (bad-json)\n"));
+  EXPECT_THAT(r.out, HasSubstr("aside    PlayerData.json.damaged-20261224-080910-unreadable-2: copy of "
+                               "PlayerData.json, 1 bytes, set aside 2026-12-24 08:09:10 (unreadable-2)\n"));
+  EXPECT_THAT(r.out, HasSubstr("2 damaged copies kept aside"));
+  EXPECT_THAT(r.out, ::testing::Not(HasSubstr("mBackpack.bytes.damaged")));
+}
+
 // The benchmarks and manual trials load this set: it must be what the app itself would have written.
 TEST_F(SaveTool, SeedWritesRealDatesInTheChosenCultureIntoANewFolder) {
   const fs::path fresh = dir / "new/data";
