@@ -48,13 +48,14 @@ class EngineTest : public ::testing::Test {
   }
 
   // Runs frames until `done` holds, for work that finishes on another thread: gives up after `limit` of real
-  // time. Returns whether it held.
+  // time. Returns whether it held. Each frame moves the clock by `dt`; a test that times what follows passes 0,
+  // since how many frames the other thread takes depends on how busy the machine is.
   template <class Pred>
-  bool framesUntil(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  bool framesUntil(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(20), double dt = 1.0 / 60.0) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      frames(1);
+      frames(1, dt);
       if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;

@@ -105,8 +105,9 @@ class TapAdBridgeTest : public test::EngineTest {
     for (const auto& m : sentMessages()) names.push_back(json::parse(m.text).value("eventName", ""));
     return names;
   }
+  // The countdowns are checked to the tenth of a second: waiting for the SDK thread takes no game time.
   bool waitForEvents(size_t n) {
-    return framesUntil([&] { return sentMessages().size() >= n; });
+    return framesUntil([&] { return sentMessages().size() >= n; }, std::chrono::seconds(20), 0.0);
   }
   AdScreen* screen() { return bridge->currentScreen(); }
   static bool visible(Button* b) { return b && b->gameObject().activeInHierarchy(); }
