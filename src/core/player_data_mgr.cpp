@@ -41,7 +41,7 @@ template <class Apply>
 void withStoredKeys(const char* prefix, Apply&& apply) {
   const std::optional<std::filesystem::path> path = JsonMgr::GetInstance().GetResolvedJsonFilePath(kRecordName);
   if (!path) return;
-  const std::optional<std::string> text = readFile(*path);
+  const std::optional<std::string> text = readFile(*path, kMaxRecordFileBytes);
   if (!text) {
     log::warning(std::string(prefix) + "cannot read " + path->string());
     return;

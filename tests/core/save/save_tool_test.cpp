@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,6 +102,14 @@ TEST_F(SaveTool, CheckNamesWhatIsDamagedAndExitsOne) {
   ToolRun dump = tool("dump " + dir.string());
   EXPECT_EQ(dump.code, 0);
   EXPECT_TRUE(nlohmann::json::parse(dump.out)["Data"]["TodoDatas"].contains("damaged"));
+}
+
+TEST_F(SaveTool, CheckNamesAPipeInPlaceOfASaveFileInsteadOfWaitingOnIt) {
+  ASSERT_EQ(::mkfifo((dir / "Data" / "FocusDatas.bytes").c_str(), 0600), 0);
+  ToolRun r = tool("check " + dir.string());
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_THAT(r.out, HasSubstr("DAMAGED  Data/FocusDatas.bytes: "));
+  EXPECT_THAT(r.out, HasSubstr("not a regular file"));
 }
 
 // The benchmarks and manual trials load this set: it must be what the app itself would have written.
