@@ -4,6 +4,7 @@
 
 #include "app/game_mgr.h"
 #include "engine/app_paths.h"
+#include "engine/bounded_json.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/template.h"
@@ -22,7 +23,7 @@ bool loadScene(const std::string& name) {
   }
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(*read.bytes);
+    doc = parseJsonBoundedOrThrow(*read.bytes);
   } catch (const std::exception& e) {
     log::error("[App] scene " + path.string() + " is not JSON: " + e.what());
     return false;

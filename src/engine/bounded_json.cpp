@@ -1,5 +1,7 @@
 #include "engine/bounded_json.h"
 
+#include <stdexcept>
+
 #include "engine/atomic_file.h"
 
 namespace qm {
@@ -38,6 +40,13 @@ std::optional<nlohmann::json> parseJsonBounded(std::string_view text, std::strin
     error = e.what();
     return std::nullopt;
   }
+}
+
+nlohmann::json parseJsonBoundedOrThrow(std::string_view text) {
+  std::string error;
+  auto doc = parseJsonBounded(text, error);
+  if (!doc) throw std::runtime_error(error);
+  return std::move(*doc);
 }
 
 std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file, std::uintmax_t maxBytes,

@@ -20,6 +20,9 @@ inline constexpr std::uintmax_t kMaxSettingsFileBytes = 1 << 20;
 // than kMaxJsonDepth (refused before parsing).
 std::optional<nlohmann::json> parseJsonBounded(std::string_view text, std::string& error);
 
+// As parseJsonBounded, for code that handles failures as exceptions: throws std::runtime_error with the error.
+nlohmann::json parseJsonBoundedOrThrow(std::string_view text);
+
 // A JSON file of at most `maxBytes`, read with readFileBounded (regular files only) and parsed as above.
 // None when it is missing (`missing` set) or cannot be used; then `error` names the file and the reason.
 std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
