@@ -2,13 +2,14 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/app_paths.h"
+#include "engine/atomic_file.h"
+#include "engine/bounded_json.h"
 #include "engine/log.h"
 #include "platform/android.h"
 #include "platform/java.h"
@@ -50,9 +51,9 @@ std::optional<std::string> readUrlFrom(const std::filesystem::path& file) {
   std::error_code ec;
   if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
   try {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open");
-    nlohmann::json doc = nlohmann::json::parse(in);
+    const auto text = readFile(file, kMaxSettingsFileBytes);
+    if (!text) throw std::runtime_error("cannot be read, or larger than a settings file can be");
+    nlohmann::json doc = parseJsonBoundedOrThrow(*text);
     auto it = doc.is_object() ? doc.find(kUrlKey) : doc.end();
     if (it == doc.end() || !it->is_string()) throw std::runtime_error(std::string("no text \"") + kUrlKey + "\"");
     std::string url = it->get<std::string>();

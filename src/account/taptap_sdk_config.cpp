@@ -8,6 +8,7 @@
 
 #include "engine/app_paths.h"
 #include "engine/atomic_file.h"
+#include "engine/bounded_json.h"
 #include "engine/log.h"
 
 namespace qm {
@@ -44,10 +45,10 @@ Credentials load() {
     const auto path = folder / TapTapSdkConfig::SettingsFileName;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) continue;
-    auto bytes = readFile(path);
+    auto bytes = readFile(path, kMaxSettingsFileBytes);
     try {
       if (!bytes) throw std::runtime_error("unreadable");
-      const auto json = nlohmann::json::parse(*bytes);
+      const auto json = parseJsonBoundedOrThrow(*bytes);
       if (!json.is_object()) throw std::runtime_error("not an object");
       c.clientId = textOf(json, "clientId", path);
       c.clientToken = textOf(json, "clientToken", path);

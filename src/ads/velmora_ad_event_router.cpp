@@ -5,6 +5,7 @@
 
 #include "ads/velmora_ad.h"
 #include "ads/velmora_ad_sdk.h"
+#include "engine/bounded_json.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -73,12 +74,12 @@ void VelmoraAdEventRouter::OnNativeEvent(const std::string& payload) {
   std::string handleId;
   VelmoraNativeEvent event;
   try {
-    const nlohmann::json j = nlohmann::json::parse(payload);
+    const nlohmann::json j = parseJsonBoundedOrThrow(payload);
     handleId = j.value("handle", std::string());
     event.EventName = j.value("eventName", std::string());
     event.AdType = j.value("adType", std::string());
     if (auto data = j.find("data"); data != j.end() && data->is_object()) event.Data = readData(*data);
-  } catch (const nlohmann::json::exception& e) {
+  } catch (const std::exception& e) {  // not JSON, nested too deep, or a member of the wrong type
     log::warning(std::string("[Velmora] Failed to parse native ad event: ") + e.what() + "\n" + payload);
     return;
   }

@@ -10,6 +10,7 @@
 #include "ads/velmora_ad_sdk.h"
 #include "core/player_data_mgr.h"
 #include "engine/app_paths.h"
+#include "engine/bounded_json.h"
 #include "engine/log.h"
 #include "engine/url_loader.h"
 
@@ -30,13 +31,13 @@ std::string readText(const nlohmann::json& doc, const char* key) {
 VelmoraAdSettings loadSettings() {
   const auto& paths = appPaths();
   const auto path = VelmoraAdGameInit::SettingsPath(paths.dataDir, paths.assetsDir);
-  const FileRead read = readLocalFile(path);
+  const FileRead read = readLocalFile(path, kMaxSettingsFileBytes);
   if (!read.bytes) {
     log::error("[广告] 广告配置读取失败，广告不可用: " + read.error);
     return {};
   }
   try {
-    const auto doc = nlohmann::json::parse(*read.bytes);
+    const auto doc = parseJsonBoundedOrThrow(*read.bytes);
     if (!doc.is_object()) throw std::runtime_error("not a JSON object");
     VelmoraAdSettings settings;
     if (doc.contains("mediaId") && !doc.at("mediaId").is_null()) {

@@ -17,6 +17,7 @@
 #include "engine/app_paths.h"
 #include "engine/audio/clip_decoder.h"
 #include "engine/engine.h"
+#include "engine/folder_lock.h"
 #include "engine/log.h"
 #include "engine/messages.h"
 #include "engine/render/render_assets.h"
@@ -35,6 +36,38 @@ namespace qm::app {
 namespace {
 // quillmere.log and quillmere.1.log to quillmere.4.log.
 constexpr int kKeptLogRuns = 5;
+
+// The runner settings every start shares, the problem screen's included.
+RunnerConfig baseConfig(const Options& options) {
+  RunnerConfig config;
+  config.headless = options.headless;
+  config.windowWidth = options.width;
+  config.windowHeight = options.height;
+  config.script = options.script;
+  config.frames = options.frames;
+  config.seconds = options.seconds;
+  config.showProblem = showStartupProblem;
+  config.draw = [](Renderer& r) {
+    // The village will be drawn here; until then the screens sit on its ground colour.
+    r.beginFrame(Color::rgba8(246, 238, 222));
+    drawUi(r);
+  };
+  return config;
+}
+
+// Another app holds the folder: says so on the console and, with a window, in it; touches nothing there.
+int refuseSecondStart(const Options& options, const AppPaths& paths) {
+  const std::string problem = "Quillmere is already running with the data folder " + paths.dataDir.string() +
+                              ".\nClose it first, or start with another --data-dir.";
+  log::error("[App] " + problem);
+  if (!options.headless) {
+    RunnerConfig config = baseConfig(options);
+    config.startupProblem = problem;
+    runWindow(config);
+  }
+  return kExitAlreadyRunning;
+}
+
 }  // namespace
 
 int run(const Options& options) {
@@ -44,18 +77,29 @@ int run(const Options& options) {
   std::filesystem::create_directories(paths.dataDir, ec);
 
   auto console = std::make_shared<log::ConsoleSink>();
-  // Each run writes a fresh log; the last few runs' logs stay beside it.
-  log::rotateLogFiles(paths.dataDir / "quillmere.log", kKeptLogRuns);
-  auto file = std::make_shared<log::FileSink>(paths.dataDir / "quillmere.log", log::FileSink::Stamp::LocalTime);
   log::addSink(console);
-  log::addSink(file);
-  if (ec) log::warning("[App] cannot create the data folder " + paths.dataDir.string() + ": " + ec.message());
-  log::info("[App] data folder " + paths.dataDir.string() + ", assets " + paths.assetsDir.string());
-
   auto store = std::make_shared<Resources>(paths.assetsDir);
   registerRenderAssets(*store);
   audio::registerAudioClipType(*store);
   setResources(store);
+  auto finish = [&](int code) {
+    setResources(nullptr);
+    log::removeSink(console);
+    return code;
+  };
+
+  // Held for the whole run: a second app on the folder would write over this one's saves and rotate its log.
+  FolderLock lock(paths.dataDir, FolderLock::Mode::Exclusive);
+  if (lock.state() == FolderLock::State::Busy) return finish(refuseSecondStart(options, paths));
+
+  // Each run writes a fresh log; the last few runs' logs stay beside it.
+  log::rotateLogFiles(paths.dataDir / "quillmere.log", kKeptLogRuns);
+  auto file = std::make_shared<log::FileSink>(paths.dataDir / "quillmere.log", log::FileSink::Stamp::LocalTime);
+  log::addSink(file);
+  if (ec) log::warning("[App] cannot create the data folder " + paths.dataDir.string() + ": " + ec.message());
+  if (lock.state() == FolderLock::State::Unavailable)
+    log::warning("[App] " + lock.error() + "; a second start on this folder would not be noticed");
+  log::info("[App] data folder " + paths.dataDir.string() + ", assets " + paths.assetsDir.string());
 
   // Without its assets the app would open on a blank window: say what is missing instead.
   std::optional<std::string> problem;
@@ -72,13 +116,7 @@ int run(const Options& options) {
   });
   platform::install(host);
 
-  RunnerConfig config;
-  config.headless = options.headless;
-  config.windowWidth = options.width;
-  config.windowHeight = options.height;
-  config.script = options.script;
-  config.frames = options.frames;
-  config.seconds = options.seconds;
+  RunnerConfig config = baseConfig(options);
   config.buildScene = [host] {
     // Answers of the ad SDK reach the game on this thread; the desktop ad screen draws with this engine.
     if (Engine* engine = Engine::current()) {
@@ -96,12 +134,6 @@ int run(const Options& options) {
     loadScene("Main");
   };
   config.startupProblem = problem;
-  config.showProblem = showStartupProblem;
-  config.draw = [](Renderer& r) {
-    // The village will be drawn here; until then the screens sit on its ground colour.
-    r.beginFrame(Color::rgba8(246, 238, 222));
-    drawUi(r);
-  };
   config.windowStateChanged = [host](const AppState& s) {
     host->setWindowFocused(s.focused);
     host->setMinimized(s.minimized);
@@ -121,10 +153,8 @@ int run(const Options& options) {
   if (problem) code = kExitAssetsIncomplete;
 
   platform::install(nullptr);
-  setResources(nullptr);
   log::removeSink(file);
-  log::removeSink(console);
-  return code;
+  return finish(code);
 }
 
 }  // namespace qm::app

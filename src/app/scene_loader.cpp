@@ -5,6 +5,7 @@
 #include "app/game_mgr.h"
 #include "core/localization_diagnostics.h"
 #include "engine/app_paths.h"
+#include "engine/bounded_json.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/template.h"
@@ -23,7 +24,7 @@ bool loadScene(const std::string& name) {
   }
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(*read.bytes);
+    doc = parseJsonBoundedOrThrow(*read.bytes);
   } catch (const std::exception& e) {
     log::error("[App] scene " + path.string() + " is not JSON: " + e.what());
     return false;

@@ -49,7 +49,7 @@ struct StoredRecordKeys {
     const std::optional<std::filesystem::path> path = JsonMgr::GetInstance().GetResolvedJsonFilePath(kRecordName);
     if (!path) return stored;
     stored.found = true;
-    const std::optional<std::string> text = readFile(*path);
+    const std::optional<std::string> text = readFile(*path, kMaxRecordFileBytes);
     if (!text) {
       stored.readError = "cannot read " + path->string();
       return stored;

@@ -8,8 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "engine/log.h"
@@ -108,41 +106,33 @@ Status writeFileAtomic(const std::filesystem::path& requested, std::string_view 
   return Status::success();
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(out).str();
+std::optional<std::string> readFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+  std::string bytes, error;
+  if (readFileBounded(path, maxBytes, bytes, error) != BoundedRead::Ok) return std::nullopt;
+  return bytes;
 }
 
 BoundedRead readFileBounded(const std::filesystem::path& file, std::uintmax_t maxBytes, std::string& bytes,
                             std::string& error) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  auto cannot = [&](std::string_view what, std::string_view why) {
+    error = std::string(what) + " '" + file.string() + "': " + std::string(why);
+    return BoundedRead::ReadError;
+  };
+  // Non-blocking, so that opening a pipe without a writer returns at once; fstat then refuses it.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return BoundedRead::Missing;
-    error = "cannot open '" + file.string() + "': " + std::strerror(errno);
-    return BoundedRead::ReadError;
+    return cannot("cannot open", std::strerror(errno));
   }
-  struct stat st{};
-  if (::fstat(fd, &st) != 0) {
-    error = "cannot read '" + file.string() + "': " + std::strerror(errno);
+  auto closed = [fd](BoundedRead result) {
     ::close(fd);
-    return BoundedRead::ReadError;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = "cannot read '" + file.string() + "': " + (S_ISDIR(st.st_mode) ? "it is a folder" : "not a regular file");
-    ::close(fd);
-    return BoundedRead::ReadError;
-  }
-  auto tooLarge = [&] {
-    ::close(fd);
-    return BoundedRead::TooLarge;
+    return result;
   };
-  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) return closed(cannot("cannot read", std::strerror(errno)));
+  if (S_ISDIR(st.st_mode)) return closed(cannot("cannot read", std::strerror(EISDIR)));
+  if (!S_ISREG(st.st_mode)) return closed(cannot("cannot read", "not a regular file"));
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return closed(BoundedRead::TooLarge);
   bytes.clear();
   bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[1 << 16];
@@ -150,16 +140,13 @@ BoundedRead readFileBounded(const std::filesystem::path& file, std::uintmax_t ma
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = "cannot read '" + file.string() + "': " + std::strerror(errno);
-      ::close(fd);
-      return BoundedRead::ReadError;
+      return closed(cannot("cannot read", std::strerror(errno)));
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > maxBytes) return tooLarge();  // it grew while being read
+    if (bytes.size() > maxBytes) return closed(BoundedRead::TooLarge);  // it grew while being read
   }
-  ::close(fd);
-  return BoundedRead::Ok;
+  return closed(BoundedRead::Ok);
 }
 
 int removeLeftoverTempFiles(const std::filesystem::path& folder) {

@@ -30,12 +30,17 @@ enum class FileAccess {
 // process that no longer runs). Returns how many it removed.
 int removeLeftoverTempFiles(const std::filesystem::path& folder);
 
-// The whole file as bytes; none when it is missing or cannot be read.
-std::optional<std::string> readFile(const std::filesystem::path& path);
+// Whole-file reads are capped at this unless the caller says less: far above any file of ours.
+inline constexpr std::uintmax_t kMaxReadBytes = std::uintmax_t{64} << 20;
+
+// The whole regular file as bytes (readFileBounded); none when it is missing, is not a regular file, is
+// larger than `maxBytes` or cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& path, std::uintmax_t maxBytes = kMaxReadBytes);
 
 // The whole regular file into `bytes`, refused unread (or as soon as it grows past the limit) when it holds
-// more than `maxBytes`. For ReadError, `error` says what went wrong, naming the file and the system's
-// error text; for TooLarge the caller words the refusal.
+// more than `maxBytes`. What is not a regular file (a folder, a pipe, a device) is a ReadError and is never
+// waited on: a pipe without a writer does not hold the reader. For ReadError, `error` says what went wrong,
+// naming the file and the system's error text; for TooLarge the caller words the refusal.
 enum class BoundedRead { Missing, Ok, ReadError, TooLarge };
 BoundedRead readFileBounded(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& bytes,
                             std::string& error);

@@ -103,6 +103,15 @@ void Engine::runFixedSteps() {
   const double fixedStart = time_.time - frameDelta;
   int steps = 0;
   while (fixedAccumulator_ + 1e-9 >= time_.fixedDeltaTime && time_.fixedDeltaTime > 0) {
+    if (steps >= time_.maximumFixedStepsPerFrame) {
+      // The game runs faster than its fixed step can follow: the frame must end, so the rest is dropped.
+      if (!droppedFixedSteps_)
+        log::warning("[Engine] the game speed outruns the fixed step: dropping fixed steps beyond " +
+                     std::to_string(time_.maximumFixedStepsPerFrame) + " a frame");
+      droppedFixedSteps_ = true;
+      fixedAccumulator_ = 0;
+      break;
+    }
     fixedAccumulator_ -= time_.fixedDeltaTime;
     ++steps;
     time_.fixedTime = fixedStart + steps * time_.fixedDeltaTime;

@@ -86,6 +86,7 @@ class Engine {
   double startReal_ = 0;
   double lastReal_ = 0;
   double fixedAccumulator_ = 0;
+  bool droppedFixedSteps_ = false;  // said once per run
   bool firstFrame_ = true;
   RoutineRunner routines_;
   std::vector<std::shared_ptr<GameObject>> roots_;

@@ -1,3 +1,4 @@
+#include "engine/bounded_json.h"
 #include "engine/palette.h"
 
 #include <nlohmann/json.hpp>
@@ -16,7 +17,8 @@ const std::string* Palette::find(const std::string& name) const {
 std::shared_ptr<Asset> decodePalette(const std::filesystem::path& file, const std::string& resourcePath) {
   auto bytes = readFile(file);
   if (!bytes) return nullptr;
-  auto doc = nlohmann::json::parse(*bytes, nullptr, false);
+  std::string error;
+  auto doc = parseJsonBounded(*bytes, error).value_or(nlohmann::json::value_t::discarded);
   if (!doc.is_object()) {
     reportAssetProblem("[Palette]", resourcePath + ": a palette is a JSON object of name to colour");
     return nullptr;

@@ -1,3 +1,4 @@
+#include "engine/bounded_json.h"
 #include "engine/prefs.h"
 
 #include <cmath>
@@ -47,13 +48,13 @@ Prefs::Prefs(std::filesystem::path folder) : file_(std::move(folder) / kFileName
 void Prefs::ensureLoaded() {
   if (loaded_) return;
   loaded_ = true;
-  auto bytes = readFile(file_);
+  auto bytes = readFile(file_, kMaxSettingsFileBytes);
   if (!bytes) return;  // first run
 
   std::map<std::string, Value> loaded;
   std::string problem;
   try {
-    json doc = json::parse(*bytes);
+    json doc = parseJsonBoundedOrThrow(*bytes);
     if (!doc.is_object()) throw std::runtime_error("not a JSON object");
     for (const auto& [key, entry] : doc.items()) {
       if (!entry.is_object() || !entry.contains("type") || !entry.contains("value") || !entry["type"].is_string()) {

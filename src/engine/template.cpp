@@ -1,3 +1,4 @@
+#include "engine/bounded_json.h"
 #include "engine/template.h"
 
 #include <algorithm>
@@ -387,9 +388,10 @@ std::vector<std::string> validateTemplate(const json& root) {
 std::shared_ptr<Asset> decodeTemplate(const std::filesystem::path& file, const std::string& resourcePath) {
   auto bytes = readFile(file);
   if (!bytes) return nullptr;
-  json root = json::parse(*bytes, nullptr, false);
+  std::string error;
+  json root = parseJsonBounded(*bytes, error).value_or(json::value_t::discarded);
   if (root.is_discarded()) {
-    reportAssetProblem(kTag, resourcePath + ": not valid JSON");
+    reportAssetProblem(kTag, resourcePath + ": not valid JSON (" + error + ")");
     return nullptr;
   }
   // Component types are checked when the tree is built: decoding may run before every type is registered.

@@ -14,6 +14,7 @@ struct TimeState {
   double fixedDeltaTime = 0.02;    // the physics step: 50 Hz
   double fixedTime = 0;            // game time of the last fixed step
   double maximumDeltaTime = 1.0 / 3.0;  // a long stall advances game time by this much at most
+  int maximumFixedStepsPerFrame = 1000;  // a huge game speed drops fixed steps beyond this, or a frame never ends
   int64_t frameCount = 0;
   bool inFixedStep = false;
 };

@@ -1,8 +1,6 @@
 #include "engine/url_loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "engine/atomic_file.h"
 
 #include <atomic>
 #include <cctype>
@@ -12,6 +10,8 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "engine/atomic_file.h"
 
 namespace qm {
 namespace {
@@ -61,41 +61,17 @@ std::string schemeOf(std::string_view url) {
 
 }  // namespace
 
-FileRead readLocalFile(const std::filesystem::path& path) {
+FileRead readLocalFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
   FileRead result;
-  // Non-blocking open so that a pipe without a writer is refused instead of hanging the reader.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    result.error = cannotRead(path, errno);
-    return result;
-  }
-  struct stat st{};
-  if (::fstat(fd, &st) != 0) {
-    result.error = cannotRead(path, errno);
-    ::close(fd);
-    return result;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    result.error = S_ISDIR(st.st_mode) ? cannotRead(path, EISDIR) : "cannot read '" + path.string() + "': not a regular file";
-    ::close(fd);
-    return result;
-  }
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[64 * 1024];
-  while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      result.error = cannotRead(path, errno);
-      ::close(fd);
-      return result;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+  switch (readFileBounded(path, maxBytes, bytes, result.error)) {
+    case BoundedRead::Ok: result.bytes = std::move(bytes); break;
+    case BoundedRead::Missing: result.error = cannotRead(path, ENOENT); break;
+    case BoundedRead::ReadError: break;
+    case BoundedRead::TooLarge:
+      result.error = "cannot read '" + path.string() + "': larger than " + std::to_string(maxBytes) + " bytes";
+      break;
   }
-  ::close(fd);
-  result.bytes = std::move(bytes);
   return result;
 }
 

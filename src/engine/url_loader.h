@@ -10,11 +10,14 @@
 // fails with "unsupported URL scheme". Local files only: nothing is fetched from a network and nothing
 // is run.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/atomic_file.h"
 
 namespace qm {
 
@@ -23,8 +26,9 @@ struct FileRead {
   std::optional<std::string> bytes;
   std::string error;
 };
-// Reads regular files only: a folder, device or pipe is refused rather than waited on.
-FileRead readLocalFile(const std::filesystem::path& path);
+// Reads regular files of at most `maxBytes` only (readFileBounded): a folder, device or pipe is refused
+// rather than waited on.
+FileRead readLocalFile(const std::filesystem::path& path, std::uintmax_t maxBytes = kMaxReadBytes);
 
 // The local file a URL names, or an error text.
 struct UrlTarget {

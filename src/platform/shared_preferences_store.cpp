@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include "engine/bounded_json.h"
 
 namespace qm::platform {
 namespace {
@@ -106,7 +107,7 @@ std::string sharedPreferencesToJson(const StoredSharedPreferences::Values& value
 
 std::optional<StoredSharedPreferences::Values> sharedPreferencesFromJson(const std::string& text, std::string& error) {
   try {
-    json doc = json::parse(text);
+    json doc = parseJsonBoundedOrThrow(text);
     if (!doc.is_object()) throw std::runtime_error("not a JSON object");
     StoredSharedPreferences::Values out;
     for (const auto& [key, entry] : doc.items()) {

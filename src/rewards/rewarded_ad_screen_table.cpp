@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/app_paths.h"
+#include "engine/bounded_json.h"
 #include "engine/log.h"
 #include "engine/url_loader.h"
 
@@ -43,12 +44,12 @@ RewardedAdScreenTable readEntry(const std::string& screen, const nlohmann::json&
 }  // namespace
 
 std::map<std::string, RewardedAdScreenTable> RewardedAdScreenTable::ReadFile(const std::filesystem::path& path) {
-  const FileRead read = readLocalFile(path);
+  const FileRead read = readLocalFile(path, kMaxSettingsFileBytes);
   if (!read.bytes) throw std::runtime_error(path.string() + ": " + read.error);
   std::map<std::string, RewardedAdScreenTable> tables;
   std::string screen;
   try {
-    const auto doc = nlohmann::json::parse(*read.bytes);
+    const auto doc = parseJsonBoundedOrThrow(*read.bytes);
     for (const auto& [name, entry] : doc.at("screens").items()) {
       screen = name;
       tables.emplace(name, readEntry(name, entry));

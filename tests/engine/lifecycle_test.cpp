@@ -128,6 +128,18 @@ TEST_F(Lifecycle, FixedStepRunsAtFiftyHertzOfGameTime) {
   EXPECT_EQ(r->fixedSteps, 75);
 }
 
+TEST_F(Lifecycle, AHugeGameSpeedDropsFixedStepsRatherThanStallingTheFrame) {
+  auto* r = GameObject::create("A")->addComponent<Recorder>();
+  frames(1);
+  r->fixedSteps = 0;
+  Time::setTimeScale(1e12);
+  frames(3);
+  EXPECT_GT(Time::time(), 1e10) << "game time still moves at that speed";
+  EXPECT_GT(r->fixedSteps, 0);
+  EXPECT_LE(r->fixedSteps, 3 * TimeState{}.maximumFixedStepsPerFrame);
+  EXPECT_EQ(logs->count(log::Level::Warning, "dropping fixed steps"), 1u) << "said once, not every frame";
+}
+
 TEST_F(Lifecycle, AppEventsReachActiveEnabledComponentsOnly) {
   GameObject::create("On")->addComponent<Recorder>("on");
   auto* off = GameObject::create("Off");

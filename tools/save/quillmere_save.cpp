@@ -3,7 +3,7 @@
 //   quillmere-save check DIR   validates them, names what is damaged and the copies kept of damaged files
 //   quillmere-save seed DIR [--now yyyy-MM-ddTHH:mm] [--culture NAME]
 //                              writes a returning player's save set into DIR (for measuring and trying)
-// Exit codes: 0 fine, 1 a file is damaged, 2 bad usage or no such folder.
+// Exit codes: 0 fine, 1 a file is damaged, 2 bad usage or no such folder, 3 the app is running there.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -18,6 +18,7 @@
 #include "core/save/save_inspector.h"
 #include "engine/app_paths.h"
 #include "engine/clock.h"
+#include "engine/folder_lock.h"
 #include "platform/desktop/desktop_platform.h"
 #include "seed_save_set.h"
 
@@ -67,6 +68,17 @@ std::string sessionCulture() {
   return qm::platform::desktopCultureName(settings);
 }
 
+constexpr int kExitAppRunning = 3;
+
+// Reads take the folder's lock shared and the seed exclusive, so none of them meets a running app's saves.
+// A folder that cannot hold the lock (read-only) cannot have a running app's saves either.
+bool appRunsIn(const std::filesystem::path& folder, const qm::FolderLock& lock) {
+  if (lock.state() != qm::FolderLock::State::Busy) return false;
+  std::cerr << "quillmere-save: Quillmere is running with the data folder " << folder.string()
+            << "; close it first\n";
+  return true;
+}
+
 int seed(const std::filesystem::path& folder, const qm::dotnet::DateTime& now, std::optional<std::string> culture) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -74,6 +86,8 @@ int seed(const std::filesystem::path& folder, const qm::dotnet::DateTime& now, s
     std::cerr << "quillmere-save: cannot create the folder " << folder.string() << "\n";
     return 2;
   }
+  const qm::FolderLock lock(folder, qm::FolderLock::Mode::Exclusive);
+  if (appRunsIn(folder, lock)) return kExitAppRunning;
   // The seed never reads the real clock: its now is a local time of this machine's zone.
   const qm::TimeZone zone = qm::TimeZone::system();
   qm::setClock(std::make_shared<qm::VirtualClock>(
@@ -117,6 +131,8 @@ int main(int argc, char** argv) {
     std::cerr << "quillmere-save: " << folder.string() << " is not a folder\n";
     return 2;
   }
+  const qm::FolderLock lock(folder, qm::FolderLock::Mode::Shared);
+  if (appRunsIn(folder, lock)) return kExitAppRunning;
   if (command == "dump") {
     std::cout << qm::dumpSaveFolder(folder);
     return 0;

@@ -2,6 +2,7 @@
 // The Json save back-end: a record as "<name>.json" in the private data folder, UTF-8 without a byte-order
 // mark, in the compact form of json_writer.h. Reads look in the read-only asset folder first, so a copy
 // shipped with the app takes precedence over the player's own; saves always go to the private folder.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@
 #include "engine/status.h"
 
 namespace qm {
+
+// A record is a few kilobytes; a file far larger is not one and is not read whole.
+inline constexpr std::uintmax_t kMaxRecordFileBytes = 1 << 20;
 
 enum class JsonLoadStatus {
   Ok,         // read from `path`
@@ -50,7 +54,7 @@ class JsonMgr : public BaseManager<JsonMgr> {
     const std::optional<Located> file = locate(fileName);
     if (!file) return result;
     result.path = file->path;
-    const std::optional<std::string> text = readFile(file->path);
+    const std::optional<std::string> text = readFile(file->path, kMaxRecordFileBytes);
     if (text) {
       const Status parsed = json::readRecord(*text, result.data);  // leaves the defaults on failure
       if (parsed.ok()) {

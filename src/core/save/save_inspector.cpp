@@ -7,6 +7,7 @@
 #include "core/save/binary_save.h"
 #include "core/save/json/json_reader.h"
 #include "core/save/json/json_writer.h"
+#include "core/save/json_mgr.h"
 #include "core/save/nrbf/dotnet_dictionary.h"
 #include "engine/atomic_file.h"
 
@@ -76,7 +77,7 @@ std::string readRecord(const fs::path& file, ordered& out, bool& absent) {
   std::error_code ec;
   absent = !fs::exists(file, ec);
   if (absent) return {};
-  auto text = readFile(file);
+  auto text = readFile(file, kMaxRecordFileBytes);
   if (!text) return "the file cannot be read";
   PlayerData data;
   Status parsed = json::readRecord(*text, data);

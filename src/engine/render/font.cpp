@@ -1,3 +1,4 @@
+#include "engine/bounded_json.h"
 #include "engine/render/font.h"
 
 #include <SDL.h>
@@ -145,7 +146,8 @@ std::shared_ptr<Font> decodeFontMapping(const std::filesystem::path& file, const
     log::warning("[Font] " + name + ": cannot read " + file.string());
     return nullptr;
   }
-  auto json = nlohmann::json::parse(*bytes, nullptr, false);
+  std::string error;
+  auto json = parseJsonBounded(*bytes, error).value_or(nlohmann::json::value_t::discarded);
   if (json.is_discarded() || !json.is_object() || !json.contains("faces") || !json["faces"].is_array()) {
     log::warning("[Font] " + name + ": " + file.string() + " is not a mapping with a \"faces\" list");
     return nullptr;

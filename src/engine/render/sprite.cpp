@@ -1,3 +1,4 @@
+#include "engine/bounded_json.h"
 #include "engine/render/sprite.h"
 
 #include <atomic>
@@ -38,7 +39,8 @@ SideFile readSideFile(const std::filesystem::path& file, int width, int height) 
   };
   auto bytes = readFile(file);
   if (!bytes) return warn("cannot be read");
-  auto json = nlohmann::json::parse(*bytes, nullptr, false);
+  std::string error;
+  auto json = parseJsonBounded(*bytes, error).value_or(nlohmann::json::value_t::discarded);
   if (json.is_discarded() || !json.is_object()) return warn("not a JSON object");
   if (auto it = json.find("border"); it != json.end()) {
     if (!it->is_array() || it->size() != 4) return warn("\"border\" must be [left, top, right, bottom]");

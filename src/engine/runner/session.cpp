@@ -1,10 +1,10 @@
 #include "engine/runner/session.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <iostream>
 #include <sstream>
 
+#include "engine/atomic_file.h"
 #include "engine/audio/audio_system.h"
 #include "engine/device.h"
 #include "engine/log.h"
@@ -31,20 +31,46 @@ RunSession::~RunSession() {
   setClock(nullptr);
 }
 
+namespace {
+
+// Scripts are a few hundred lines; this keeps a runaway source (a device, a stream without end) out.
+constexpr std::uintmax_t kMaxScriptBytes = 4 << 20;
+
+// Standard input ("-") or a regular file, at most kMaxScriptBytes.
+bool readScriptSource(const std::string& script, std::string& source, std::string& error) {
+  if (script != "-") {
+    switch (readFileBounded(script, kMaxScriptBytes, source, error)) {
+      case BoundedRead::Ok: return true;
+      case BoundedRead::Missing: error = "no such file"; return false;
+      case BoundedRead::ReadError:
+        if (auto why = error.rfind("': "); why != std::string::npos) error.erase(0, why + 3);  // the file is named already
+        return false;
+      case BoundedRead::TooLarge: break;
+    }
+  } else {
+    char buffer[1 << 16];
+    while (source.size() <= kMaxScriptBytes && std::cin.read(buffer, sizeof buffer).gcount() > 0)
+      source.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+    if (std::cin.bad()) {
+      error = "standard input cannot be read";
+      return false;
+    }
+    if (source.size() <= kMaxScriptBytes) return true;
+  }
+  error = "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+  return false;
+}
+
+}  // namespace
+
 bool RunSession::loadScript() {
   if (!config_.script) return true;
   scriptGiven_ = true;
   captureLogForScripts();
-  std::string source;
-  if (*config_.script == "-") {
-    source.assign(std::istreambuf_iterator<char>(std::cin), {});
-  } else {
-    std::ifstream in(*config_.script, std::ios::binary);
-    if (!in) {
-      std::cerr << "quillmere: cannot read the script " << *config_.script << "\n";
-      return false;
-    }
-    source.assign(std::istreambuf_iterator<char>(in), {});
+  std::string source, error;
+  if (!readScriptSource(*config_.script, source, error)) {
+    std::cerr << "quillmere: cannot read the script " << *config_.script << ": " << error << "\n";
+    return false;
   }
   // Nothing runs unless every line can: a typo near the end must not leave half a script done.
   std::vector<ScriptError> errors;

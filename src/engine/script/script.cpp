@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "engine/automation.h"
@@ -263,7 +264,9 @@ bool parseScript(const std::string& source, std::vector<ScriptLine>& lines, Scri
 
 bool parseScript(const std::string& source, std::vector<ScriptLine>& lines, std::vector<ScriptError>& errors) {
   const size_t errorsBefore = errors.size();
-  std::istringstream in(source);
+  // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of the first line.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::istringstream in(source.starts_with(kByteOrderMark) ? source.substr(kByteOrderMark.size()) : source);
   std::string raw;
   int number = 0;
   while (std::getline(in, raw)) {

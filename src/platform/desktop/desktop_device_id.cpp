@@ -2,9 +2,9 @@
 // an ad network sees cannot be matched with other programs on the same machine.
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "engine/atomic_file.h"
 #include "platform/desktop/desktop_platform.h"
 
 namespace qm::platform {
@@ -13,9 +13,10 @@ namespace {
 
 std::string readMachineId() {
   for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-    std::ifstream in(path);
-    std::string id;
-    if (in && std::getline(in, id) && !id.empty()) return id;
+    // A machine id is one short line.
+    const auto text = readFile(path, 4096);
+    const std::string id = text ? text->substr(0, text->find('\n')) : std::string();
+    if (!id.empty()) return id;
   }
   return {};
 }

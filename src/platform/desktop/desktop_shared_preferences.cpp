@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop_shared_preferences.h"
 
 #include "engine/atomic_file.h"
+#include "engine/bounded_json.h"
 #include "engine/log.h"
 
 namespace qm::platform {
@@ -21,7 +22,7 @@ std::shared_ptr<DesktopSharedPreferences> DesktopSharedPreferences::open(const s
   checkSharedPreferencesName(name);
   std::filesystem::path file = folder / (name + ".json");
   Values initial;
-  if (auto text = readFile(file)) {
+  if (auto text = readFile(file, kMaxSettingsFileBytes)) {
     std::string error;
     if (auto values = sharedPreferencesFromJson(*text, error)) {
       initial = std::move(*values);

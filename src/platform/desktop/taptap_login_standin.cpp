@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/atomic_file.h"
+#include "engine/bounded_json.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -89,13 +90,13 @@ std::optional<TapTapAccount> TapTapLoginStandin::readAccount() const {
   const auto path = accountFile();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return std::nullopt;
-  auto bytes = readFile(path);
+  auto bytes = readFile(path, kMaxSettingsFileBytes);
   if (!bytes) {
     log::warning(std::string(kTag) + "cannot read " + path.string() + "; no remembered account");
     return std::nullopt;
   }
   try {
-    const auto json = nlohmann::json::parse(*bytes);
+    const auto json = parseJsonBoundedOrThrow(*bytes);
     TapTapAccount account{json.at("unionId").get<std::string>(), json.at("openId").get<std::string>(),
                           json.at("name").get<std::string>()};
     if (account.unionId.empty() || account.openId.empty()) throw std::runtime_error("empty id");

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,6 +118,14 @@ TEST_F(SaveTool, CheckNamesTheCopiesKeptOfDamagedFiles) {
                                "PlayerData.json, 1 bytes, set aside 2026-12-24 08:09:10 (unreadable-2)\n"));
   EXPECT_THAT(r.out, HasSubstr("2 damaged copies kept aside"));
   EXPECT_THAT(r.out, ::testing::Not(HasSubstr("mBackpack.bytes.damaged")));
+}
+
+TEST_F(SaveTool, CheckNamesAPipeInPlaceOfASaveFileInsteadOfWaitingOnIt) {
+  ASSERT_EQ(::mkfifo((dir / "Data" / "FocusDatas.bytes").c_str(), 0600), 0);
+  ToolRun r = tool("check " + dir.string());
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_THAT(r.out, HasSubstr("DAMAGED  Data/FocusDatas.bytes: "));
+  EXPECT_THAT(r.out, HasSubstr("not a regular file"));
 }
 
 // The benchmarks and manual trials load this set: it must be what the app itself would have written.

@@ -85,6 +85,14 @@ TEST(ScriptParse, WordsQuotesEscapesAndComments) {
   EXPECT_EQ(error.text(), "line 2: a quoted word is not closed");
 }
 
+TEST(ScriptParse, AByteOrderMarkAtTheStartIsSkipped) {
+  std::vector<ScriptLine> lines;
+  ScriptError error;
+  ASSERT_TRUE(parseScript("\xEF\xBB\xBFwait 1\n", lines, error)) << error.text();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0].words, ElementsAre("wait", "1"));
+}
+
 TEST_F(Script, ControlsAreDrivenAndCheckedByName) {
   EXPECT_EQ(run("click Toggle_Relaxed\nexpect text Toggle_Relaxed 开\nexpect value Toggle_Relaxed 1\n"
                 "toggle Toggle_Relaxed off\nexpect text Toggle_Relaxed 关"),

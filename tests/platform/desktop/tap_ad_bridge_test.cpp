@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -455,6 +458,14 @@ TEST(TapAdBridgeSettingsTest, ReadsEachKeyAndKeepsDefaultsForBadValues) {
   EXPECT_FALSE(bad.loadFailure);
   EXPECT_DOUBLE_EQ(bad.countdownSeconds, 5);
   EXPECT_DOUBLE_EQ(bad.loadFailureRate, 1.0);
+
+  // Beyond what an answer or an ad can sensibly take: an int that cannot hold it, an ad that never ends.
+  auto huge = TapAdBridgeSettings::fromJson(json{{"loadDelayMs", 1e300}, {"skipAfterSeconds", 1e9}, {"countdownSeconds", 1e12},
+                                                 {"loadFailure", {{"code", json::array({1, 2})}}}});
+  EXPECT_EQ(huge.loadDelayMs, 300);
+  EXPECT_DOUBLE_EQ(huge.skipAfterSeconds, 3);
+  EXPECT_DOUBLE_EQ(huge.countdownSeconds, 5);
+  EXPECT_EQ(huge.loadFailure->code, "load_failed");
 }
 
 TEST(TapAdBridgeSettingsTest, MissingOrBrokenFileGivesTheDefaults) {
@@ -466,6 +477,33 @@ TEST(TapAdBridgeSettingsTest, MissingOrBrokenFileGivesTheDefaults) {
   auto broken = TapAdBridgeSettings::loadFrom(folder.path());
   EXPECT_TRUE(broken.acceptInitialize);
   EXPECT_EQ(broken.loadDelayMs, 300);
+}
+
+TEST(TapAdBridgeSettingsTest, AHostileFileGivesTheDefaultsAndAWarningNamingIt) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const std::vector<Case> cases{
+      {"nested a million levels deep",
+       [](const auto& file) { std::ofstream(file) << std::string(1'000'000, '[') << std::string(1'000'000, ']'); }},
+      {"a pipe", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"a folder", [](const auto& file) { std::filesystem::create_directory(file); }},
+      {"larger than a settings file can be",
+       [](const auto& file) { std::ofstream(file) << R"({"initialize":"refuse","pad":")" << std::string(2 << 20, 'x') << "\"}"; }},
+  };
+  for (const auto& c : cases) {
+    test::TempFolder folder;
+    const auto file = folder / TapAdBridgeSettings::kFileName;
+    c.make(file);
+    auto logs = std::make_shared<log::CaptureSink>();
+    log::addSink(logs);
+    auto s = TapAdBridgeSettings::loadFrom(folder.path());
+    log::removeSink(logs);
+    EXPECT_TRUE(s.acceptInitialize) << c.what;
+    EXPECT_EQ(s.loadDelayMs, 300) << c.what;
+    EXPECT_TRUE(logs->contains(file.string())) << c.what;
+  }
 }
 
 TEST(TapAdBridgeRegistrationTest, TheDesktopPlatformHoldsTheBridgeWithTheFolderSettings) {

@@ -176,6 +176,13 @@ TEST_F(JsonMgrTest, AnUnreadablePrivateFileIsSetAsideToo) {
   EXPECT_NE(loaded.setAsideAs->filename().string().find("unreadable"), std::string::npos);
 }
 
+TEST_F(JsonMgrTest, ARecordFarLargerThanARecordCanBeIsNotReadWhole) {
+  put(privateFile(), "{\"coin\":5,\"pad\":\"" + std::string(std::size_t{2} << 20, 'x') + "\"}");
+  const auto loaded = mgr().LoadData<PlayerData>("PlayerData");
+  EXPECT_EQ(loaded.status, JsonLoadStatus::Malformed);
+  EXPECT_EQ(loaded.data, PlayerData{});
+}
+
 TEST_F(JsonMgrTest, AFailedSaveIsReportedAndLogged) {
   fs::remove_all(dataDir());
   put(dataDir(), "a file where the folder should be");
