@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
+#include "core/save/save_file_ops.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 
@@ -36,10 +38,9 @@ std::optional<std::filesystem::path> setAsideDamagedFile(const std::filesystem::
     target = file;
     target += ".damaged-" + std::string(stamp) + "-" + slug(reason) + "-" + std::to_string(n);
   }
-  std::filesystem::rename(file, target, ec);
-  if (ec) {
+  if (const int err = saveFileOps().rename(file, target); err != 0) {
     log::error("[Save] " + file.string() + " cannot be read (" + reason + ") and could not be moved aside: " +
-               ec.message());
+               std::strerror(err));
     return std::nullopt;
   }
   log::error("[Save] " + file.string() + " cannot be read (" + reason + "); kept as " + target.filename().string() +

@@ -1,6 +1,7 @@
 #include "core/save/json_mgr.h"
 
 #include "core/save/damaged_file.h"
+#include "core/save/save_file_ops.h"
 #include "engine/app_paths.h"
 #include "engine/atomic_file.h"
 #include "engine/log.h"
@@ -39,6 +40,17 @@ std::optional<std::filesystem::path> JsonMgr::GetResolvedJsonFilePath(std::strin
   auto file = locate(fileName);
   if (!file) return std::nullopt;
   return std::move(file->path);
+}
+
+std::optional<std::string> JsonMgr::readText(const std::filesystem::path& file, std::string& error) {
+  std::string text;
+  switch (saveFileOps().read(file, kMaxRecordBytes, text, error)) {
+    case BoundedRead::Ok: return text;
+    case BoundedRead::Missing: error = "the file vanished"; break;
+    case BoundedRead::ReadError: break;
+    case BoundedRead::TooLarge: error = "larger than " + std::to_string(kMaxRecordBytes >> 20) + " MiB"; break;
+  }
+  return std::nullopt;
 }
 
 Status JsonMgr::saveText(std::string_view fileName, std::string_view text) {

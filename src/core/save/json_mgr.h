@@ -2,6 +2,7 @@
 // The Json save back-end: a record as "<name>.json" in the private data folder, UTF-8 without a byte-order
 // mark, in the compact form of json_writer.h. Reads look in the read-only asset folder first, so a copy
 // shipped with the app takes precedence over the player's own; saves always go to the private folder.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ struct JsonLoadResult {
 
 class JsonMgr : public BaseManager<JsonMgr> {
  public:
+  // A record file is about a kilobyte; a larger one than this is refused unread.
+  static constexpr std::uintmax_t kMaxRecordBytes = 4u << 20;
+
   // Replaces <private data folder>/<fileName>.json atomically; a failure (full disk, unwritable folder)
   // is logged and returned, and the old file keeps its content.
   template <json::JsonRecord T>
@@ -50,7 +54,8 @@ class JsonMgr : public BaseManager<JsonMgr> {
     const std::optional<Located> file = locate(fileName);
     if (!file) return result;
     result.path = file->path;
-    const std::optional<std::string> text = readFile(file->path);
+    std::string readError;
+    const std::optional<std::string> text = readText(file->path, readError);
     if (text) {
       const Status parsed = json::readRecord(*text, result.data);  // leaves the defaults on failure
       if (parsed.ok()) {
@@ -83,6 +88,8 @@ class JsonMgr : public BaseManager<JsonMgr> {
   };
 
   std::optional<Located> locate(std::string_view fileName) const;
+  // The file's text through the save layer's file operations; none when it cannot be read.
+  static std::optional<std::string> readText(const std::filesystem::path& file, std::string& error);
   Status saveText(std::string_view fileName, std::string_view text);
   // Logs the damage and, for a private file, moves it aside; returns where it went.
   std::optional<std::filesystem::path> reportDamaged(const Located& file, const std::string& error, bool wasRead);
