@@ -115,6 +115,14 @@ TempFileWrite writeSyncedTempFile(const std::filesystem::path& requested, std::s
   return out;
 }
 
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& file) {
+  struct stat st{};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uintmax_t>(st.st_dev), static_cast<std::uintmax_t>(st.st_ino),
+                      static_cast<std::uintmax_t>(st.st_size),
+                      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 int syncFolder(const std::filesystem::path& folder) {
   const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return errno;

@@ -42,6 +42,15 @@ TempFileWrite writeSyncedTempFile(const std::filesystem::path& target, std::stri
 // Syncs `folder` so that renames and removals in it last across a power cut; 0 or the system's error number.
 int syncFolder(const std::filesystem::path& folder);
 
+// What tells one version of a file from another without reading it: a file replaced or rewritten since
+// differs. None when there is no such file.
+struct FileIdentity {
+  std::uintmax_t device = 0, inode = 0, size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& file);
+
 // Removes the temporary files that writers killed mid-write left in `folder` (".<name>.tmp-<pid>-<n>" of a
 // process that no longer runs). Returns how many it removed.
 int removeLeftoverTempFiles(const std::filesystem::path& folder);

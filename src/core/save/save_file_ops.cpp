@@ -1,9 +1,7 @@
 #include "core/save/save_file_ops.h"
 
-#include <stdio.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <system_error>
 
 namespace qm {
 
@@ -24,12 +22,18 @@ TempFileWrite SaveFileOps::writeTemp(const std::filesystem::path& target, std::s
 }
 
 int SaveFileOps::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  return ec ? (ec.value() != 0 ? ec.value() : EIO) : 0;
 }
 
 int SaveFileOps::syncFolder(const std::filesystem::path& folder) { return qm::syncFolder(folder); }
 
-int SaveFileOps::remove(const std::filesystem::path& file) { return ::unlink(file.c_str()) == 0 ? 0 : errno; }
+int SaveFileOps::remove(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::remove(file, ec)) return 0;
+  return ec ? (ec.value() != 0 ? ec.value() : EIO) : ENOENT;
+}
 
 SaveFileOps& saveFileOps() { return *installed(); }
 
