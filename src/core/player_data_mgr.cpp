@@ -7,6 +7,7 @@
 #include "core/saturated_sum.h"
 #include "core/save/json/json_reader.h"
 #include "core/save/json_mgr.h"
+#include "core/save/save_store.h"
 #include "core/utility.h"
 #include "engine/atomic_file.h"
 #include "engine/log.h"
@@ -27,12 +28,6 @@ Map readCollection(const char* name, bool* absent = nullptr) {
   std::optional<Map> stored = Utility::ReadData<Map>(E_DataType::Binary, name);
   if (absent) *absent = !stored.has_value();
   return stored ? std::move(*stored) : Map{};
-}
-
-template <class Map>
-void saveCollection(const Map& map, const char* name, Status& first) {
-  Status s = Utility::SaveData(E_DataType::Binary, map, name);
-  if (first.ok() && !s.ok()) first = std::move(s);
 }
 
 // Runs `apply` with the member names of the stored record text. A record that cannot be found, or whose
@@ -142,15 +137,19 @@ bool PlayerDataMgr::InitData() {
 }
 
 Status PlayerDataMgr::SaveData() {
-  Status first = Utility::SaveData(E_DataType::Json, playerData, kRecordName);
-  saveCollection(mBackpack, "mBackpack", first);
-  saveCollection(mCookCompleted, "mCookCompleted", first);
-  saveCollection(ShelvesPrice, "ShelvesPrice", first);
-  saveCollection(CookDatas, "CookDatas", first);
-  saveCollection(WheelDatas, "WheelDatas", first);
-  saveCollection(FocusDatas, "FocusDatas", first);
-  saveCollection(RewardDatas, "RewardDatas", first);
-  return first;
+  const JsonMgr& json = JsonMgr::GetInstance();
+  const BinaryDataMgr& binary = BinaryDataMgr::GetInstance();
+  // One set: a change that moves goods between files lands in all of them or in none.
+  return SaveStore::GetInstance().commit({
+      json.Encode(playerData, kRecordName),
+      binary.Encode(mBackpack, "mBackpack"),
+      binary.Encode(mCookCompleted, "mCookCompleted"),
+      binary.Encode(ShelvesPrice, "ShelvesPrice"),
+      binary.Encode(CookDatas, "CookDatas"),
+      binary.Encode(WheelDatas, "WheelDatas"),
+      binary.Encode(FocusDatas, "FocusDatas"),
+      binary.Encode(RewardDatas, "RewardDatas"),
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -92,8 +92,8 @@ class PlayerDataMgr : public BaseManager<PlayerDataMgr> {
   // Loads tables, collections and the record, runs the migrations; true on the first run on this device
   // (no player record existed).
   bool InitData();
-  // Writes PlayerData.json, then the seven collections, in that order. A failed write is logged by the
-  // back-end and the first failure is returned; the files not yet written are still attempted.
+  // Writes PlayerData.json and the seven collections as one set: every file whose content changed lands,
+  // or none does (see SaveStore). A failure is logged, reported to the player and returned.
   Status SaveData();
   // Takes the product and translation tables from the table manager again (after a late table fallback).
   void ReloadExcelBinaryTables();

@@ -9,6 +9,8 @@
 #include "core/dotnet/culture_info.h"
 #include "core/dotnet/date_format.h"
 #include "core/save/e_data_type.h"
+#include "core/binary_data_mgr.h"
+#include "core/save/save_store.h"
 #include "core/utility.h"
 #include "engine/log.h"
 
@@ -53,9 +55,10 @@ void TodoDataMgr::InitData() {
 }
 
 Status TodoDataMgr::SaveData() {
-  Status items = Utility::SaveData(E_DataType::Binary, TodoDatas, kItemsFile);
-  Status counts = Utility::SaveData(E_DataType::Binary, taskDictionary, kCountsFile);
-  return items.ok() ? counts : items;
+  // One set: an item ticked off and the day's count land together.
+  const BinaryDataMgr& binary = BinaryDataMgr::GetInstance();
+  return SaveStore::GetInstance().commit(
+      {binary.Encode(TodoDatas, kItemsFile), binary.Encode(taskDictionary, kCountsFile)});
 }
 
 void TodoDataMgr::AddTodoData(std::string_view content) {
