@@ -77,6 +77,9 @@ void PlayerDataMgr::ReloadExcelBinaryTables() {
 
 bool PlayerDataMgr::InitData() {
   log::info("PlayerDataMgr-InitData");
+  // The migrations, the first week and the first prices each save: what they change is saved once, at
+  // the end, and a start cut off before it leaves the files as they were.
+  const SaveHold hold = HoldSaves();
   BinaryDataMgr& tables = BinaryDataMgr::GetInstance();
   // A late table fallback hands the replaced tables over to us.
   tables.SetPlayerTablesRefreshed([] { PlayerDataMgr::GetInstance().ReloadExcelBinaryTables(); });
@@ -136,7 +139,15 @@ bool PlayerDataMgr::InitData() {
   return firstRun;
 }
 
+PlayerDataMgr::SaveHold::~SaveHold() {
+  if (--mgr_.saveHolds_ == 0 && std::exchange(mgr_.saveDue_, false)) mgr_.SaveData();
+}
+
 Status PlayerDataMgr::SaveData() {
+  if (saveHolds_ > 0) {
+    saveDue_ = true;
+    return Status::success();
+  }
   const JsonMgr& json = JsonMgr::GetInstance();
   const BinaryDataMgr& binary = BinaryDataMgr::GetInstance();
   // One set: a change that moves goods between files lands in all of them or in none.

@@ -45,13 +45,17 @@ void TodoDataMgr::InitData() {
   TodoDatas = Utility::ReadData<Items>(E_DataType::Binary, kItemsFile).value_or(Items{});
   taskDictionary = Utility::ReadData<DayCounts>(E_DataType::Binary, kCountsFile).value_or(DayCounts{});
 
-  // Collect first: removing renumbers and saves, and must not disturb the scan.
+  // Collect first, so removing does not disturb the scan. Renumbering once after all removals gives the
+  // orders that renumbering after each would, and the clean-up is saved once.
   const dotnet::DateTime now = dotnet::DateTime::Now();
   std::vector<std::int32_t> expired;
   for (const auto& entry : TodoDatas) {
     if (finishedLongEnoughAway(entry.value, now)) expired.push_back(entry.key);
   }
-  for (std::int32_t onlyID : expired) RemoveTodoData(onlyID);
+  if (expired.empty()) return;
+  for (std::int32_t onlyID : expired) TodoDatas.remove(onlyID);
+  RenumberOrders();
+  SaveData();
 }
 
 Status TodoDataMgr::SaveData() {

@@ -30,8 +30,9 @@ class FaultySaveFiles {
   // The process ends, without any clean-up, before the step of a save that comes after `steps` more
   // writes, renames, folder syncs and removals; for a forked child.
   void endProcessAfter(int steps) { ops_->stepsLeft = steps; }
-  // Temporary copies written so far: how many files the saves wrote.
+  // Temporary copies written so far: how many files the saves wrote, in all or to one target.
   int writes() const { return ops_->writes; }
+  int writesOf(const std::filesystem::path& target) const { return fault(ops_->writesTo, target); }
 
  private:
   struct Ops : SaveFileOps {
@@ -39,6 +40,7 @@ class FaultySaveFiles {
     int everyWrite = 0;
     int stepsLeft = -1;
     int writes = 0;
+    std::map<std::filesystem::path, int> writesTo;
 
     void step() {
       if (stepsLeft == 0) ::_exit(0);
@@ -57,6 +59,7 @@ class FaultySaveFiles {
       const int err = everyWrite != 0 ? everyWrite : fault(writeFaults, target);
       if (err != 0) return TempFileWrite{{}, err, "cannot write '" + target.string() + "': " + std::strerror(err)};
       ++writes;
+      ++writesTo[target];
       return SaveFileOps::writeTemp(target, bytes);
     }
     int rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
@@ -72,11 +75,11 @@ class FaultySaveFiles {
       step();
       return SaveFileOps::remove(file);
     }
-    static int fault(const std::map<std::filesystem::path, int>& faults, const std::filesystem::path& file) {
-      auto it = faults.find(file);
-      return it == faults.end() ? 0 : it->second;
-    }
   };
+  static int fault(const std::map<std::filesystem::path, int>& faults, const std::filesystem::path& file) {
+    auto it = faults.find(file);
+    return it == faults.end() ? 0 : it->second;
+  }
   std::shared_ptr<Ops> ops_;
 };
 

@@ -104,6 +104,10 @@ int SaveStore::savesOf(const fs::path& file) const {
   return it == known_.end() ? 0 : it->second.saves;
 }
 
+bool SaveStore::unchanged(const Known& known, const SaveFileBytes& file) const {
+  return known.bytes && *known.bytes == file.bytes && known.stamp && fileIdentity(file.file) == known.stamp;
+}
+
 Status SaveStore::failed(const fs::path& file, int error, const std::string& message) {
   log::error("[Save] cannot save " + file.string() + ": " + message);
   ReportSaveNotice({SaveNotice::Kind::SaveFailed, dataName(file),
@@ -119,6 +123,7 @@ Status SaveStore::commit(std::vector<SaveFileBytes> files) {
   for (SaveFileBytes& f : files) {
     Known& known = known_[f.file];
     ++known.saves;
+    if (unchanged(known, f)) continue;
     if (known.refused) {
       // Reported when it was refused; the rest of the set is still saved.
       if (refused.ok()) refused = Status::failure("saves of " + dataName(f.file) + " are refused until the app starts again: " + *known.refused);

@@ -67,6 +67,7 @@ class SaveStore : public BaseManager<SaveStore> {
     std::string bytes;
   };
 
+  bool unchanged(const Known& known, const SaveFileBytes& file) const;
   void remember(const std::filesystem::path& file, std::string bytes);
   Status writeOne(SaveFileBytes& file);
   Status writeSet(std::vector<SaveFileBytes*>& files);
