@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game_mgr.h"
 #include "core/item.h"
 #include "core/player_data_mgr.h"
 #include "engine/script/script.h"
@@ -45,7 +46,9 @@ void move(PlayerDataMgr& data, Item item, int amount, bool toShelf) {
   }
 }
 
-bool goodsCommand(const std::vector<std::string>& args, std::string&) {
+bool goodsCommand(const std::vector<std::string>& args, std::string& error) {
+  // Before the start-up has loaded the player's data, a move would save an empty record over it.
+  if (!GameMgr::GetInstance()) return error = "goods: the player's data is not loaded yet", false;
   PlayerDataMgr& data = PlayerDataMgr::GetInstance();
   const Item item = *ParseItem(args[1]);
   const int amount = *count(args[2]);
