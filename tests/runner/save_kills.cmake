@@ -40,6 +40,27 @@ function(read_milk label)
   set(shelf ${shelf} PARENT_SCOPE)
 endfunction()
 
+# faketime cleans up its shared-memory clock when the program ends; a kill takes it down first, and a later
+# faketime that happens to get the same process id would refuse to start. What the killed runs left (what
+# was not there before this test, of a process that is gone) is removed before each run.
+file(GLOB faketime_before /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*)
+function(remove_faketime_leftovers)
+  file(GLOB now /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*)
+  foreach(entry ${now})
+    string(REGEX MATCH "[0-9]+$" pid "${entry}")
+    list(FIND faketime_before "${entry}" known)
+    if(known EQUAL -1 AND NOT pid STREQUAL "")
+      set(state "")
+      if(EXISTS /proc/${pid}/stat)
+        file(READ /proc/${pid}/stat state)
+      endif()
+      if(NOT state OR state MATCHES "\\) Z ")  # gone, or a zombie not yet reaped
+        file(REMOVE ${entry})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 run_quillmere(fill ${QUILLMERE} --headless --data-dir ${data} --script ${WORK}/fill.qms)
 if(NOT fill_rc EQUAL 0)
   message(FATAL_ERROR "filling the backpack failed (${fill_rc}):\n${fill_out}\n${fill_err}")
@@ -63,6 +84,7 @@ foreach(kill RANGE 1 ${kills})
   else()
     set(delay "0.${ms}")
   endif()
+  remove_faketime_leftovers()
   run_quillmere(run timeout -s KILL ${delay} ${QUILLMERE} --headless --data-dir ${data} --script ${WORK}/shuttle.qms)
   # timeout kills its whole process group, itself included, or answers 137.
   if(NOT run_rc STREQUAL "Subprocess killed" AND NOT run_rc EQUAL 137)
@@ -83,6 +105,7 @@ foreach(kill RANGE 1 ${kills})
 endforeach()
 
 # A start completes what a kill left, and leaves no journal behind.
+remove_faketime_leftovers()
 run_quillmere(last ${QUILLMERE} --headless --data-dir ${data} --script ${WORK}/look.qms)
 if(NOT last_rc EQUAL 0)
   message(FATAL_ERROR "the start after the kills failed (${last_rc}):\n${last_out}\n${last_err}")
@@ -95,5 +118,6 @@ math(EXPR held "${backpack} + ${shelf}")
 if(NOT held EQUAL milk)
   message(FATAL_ERROR "after the last start: backpack ${backpack} + shelf ${shelf} = ${held}, not ${milk}")
 endif()
+remove_faketime_leftovers()
 message(STATUS "${kills} kills (seed ${seed}): 0 damaged files, 0 half-saved moves; after ${moved} the milk "
                "had moved since the kill before, ${journals} left a journal that the next start completed")

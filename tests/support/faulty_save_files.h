@@ -25,6 +25,7 @@ class FaultySaveFiles {
   void failRead(const std::filesystem::path& file, int err) { ops_->readFaults[file] = err; }
   void failWrite(const std::filesystem::path& target, int err) { ops_->writeFaults[target] = err; }
   void failRenameFrom(const std::filesystem::path& file, int err) { ops_->renameFaults[file] = err; }
+  void failRenameTo(const std::filesystem::path& target, int err) { ops_->renameToFaults[target] = err; }
   void failEveryWrite(int err) { ops_->everyWrite = err; }
   void heal() { *ops_ = Ops{}; }
   // The process ends, without any clean-up, before the step of a save that comes after `steps` more
@@ -36,7 +37,7 @@ class FaultySaveFiles {
 
  private:
   struct Ops : SaveFileOps {
-    std::map<std::filesystem::path, int> readFaults, writeFaults, renameFaults;
+    std::map<std::filesystem::path, int> readFaults, writeFaults, renameFaults, renameToFaults;
     int everyWrite = 0;
     int stepsLeft = -1;
     int writes = 0;
@@ -65,6 +66,7 @@ class FaultySaveFiles {
     int rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
       step();
       if (const int err = fault(renameFaults, from); err != 0) return err;
+      if (const int err = fault(renameToFaults, to); err != 0) return err;
       return SaveFileOps::rename(from, to);
     }
     int syncFolder(const std::filesystem::path& folder) override {

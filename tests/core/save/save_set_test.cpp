@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "core/save/save_inspector.h"
 #include "core/save/save_journal.h"
+#include "core/save_notices.h"
 #include "support/faulty_save_files.h"
 #include "support/player_data_fixture.h"
 #include "todo/todo_data_mgr.h"
@@ -113,6 +116,37 @@ TEST_P(SaveSets, AProcessEndedAtAnyStepLeavesTheOldSetOrTheNewOne) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveSets, ::testing::ValuesIn(kMoves),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A rename that fails once the journal stands cannot be taken back; the set is completed by the next save,
+// or by the next start when the app ends first.
+class FailedRename : public PlayerDataTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FailedRename, LeavesASetTheNextSaveOrStartCompletes) {
+  const bool byTheNextStart = GetParam();
+  mgr().InitData();
+  mgr().AddCookCompleted(Item::Cake, 5);
+  ClearPendingSaveNotices();
+  {
+    FaultySaveFiles faults;
+    faults.failRenameTo(dataFile("Data/mCookCompleted.bytes"), EIO);
+    mgr().ClaimCookCompletedToBackpack(Item::Cake, 2);
+    EXPECT_TRUE(fs::exists(dataFile(std::string(kSaveJournalName))));
+  }
+  const std::vector<SaveNotice> notices = TakePendingSaveNotices();
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices[0].kind, SaveNotice::Kind::SaveFailed);
+  EXPECT_EQ(notices[0].data, "Data/mCookCompleted.bytes");
+  EXPECT_EQ(notices[0].reason, std::strerror(EIO));
+
+  if (!byTheNextStart) EXPECT_TRUE(mgr().SaveData().ok());
+  restart().InitData();
+  EXPECT_EQ(mgr().GetCookCompletedAmount(Item::Cake), 3);
+  EXPECT_EQ(mgr().GetBackpack(Item::Cake), 2);
+  EXPECT_FALSE(fs::exists(dataFile(std::string(kSaveJournalName))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedRename, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ByTheNextStart" : "ByTheNextSave"; });
 
 // The journal is the only file that tells a start what to rename: one that is not whole, or that names
 // anything but a temporary copy beside a save file inside the data folder, renames nothing.
