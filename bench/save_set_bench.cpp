@@ -133,18 +133,6 @@ void changeAll(SaveSet& s, int n) {
   s.rewards.find(0)->itemNum = n;
 }
 
-// The save set read back at a start.
-void saveAll(const SaveSet& s) {
-  (void)Utility::SaveData(E_DataType::Json, s.record, "PlayerData");
-  (void)Utility::SaveData(E_DataType::Binary, s.backpack, "mBackpack");
-  (void)Utility::SaveData(E_DataType::Binary, s.cooked, "mCookCompleted");
-  (void)Utility::SaveData(E_DataType::Binary, s.shelves, "ShelvesPrice");
-  (void)Utility::SaveData(E_DataType::Binary, s.cooking, "CookDatas");
-  (void)Utility::SaveData(E_DataType::Binary, s.wheel, "WheelDatas");
-  (void)Utility::SaveData(E_DataType::Binary, s.focus, "FocusDatas");
-  (void)Utility::SaveData(E_DataType::Binary, s.rewards, "RewardDatas");
-}
-
 // A save in which every file of the set changed: eight files landing as one, durably.
 void BM_SaveSetWriteToDisk(benchmark::State& state) {
   OnDisk disk;
@@ -173,19 +161,24 @@ void BM_SaveSetWriteFloor(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// A to-do change: both to-do files landing as one set.
 void BM_TodoSetWriteToDisk(benchmark::State& state) {
   OnDisk disk;
   SaveSet s = makeSaveSet();
+  const BinaryDataMgr& binary = BinaryDataMgr::GetInstance();
+  int n = 0;
   for (auto _ : state) {
-    (void)Utility::SaveData(E_DataType::Binary, s.todos, "TodoDatas");
-    (void)Utility::SaveData(E_DataType::Binary, s.taskCounts, "taskDictionary");
+    s.todos.find(0)->order = ++n;
+    s.taskCounts.set(20261101, n);
+    (void)SaveStore::GetInstance().commit(
+        {binary.Encode(s.todos, "TodoDatas"), binary.Encode(s.taskCounts, "taskDictionary")});
   }
 }
 
 void BM_SaveSetReadFromDisk(benchmark::State& state) {
   OnDisk disk;
   SaveSet s = makeSaveSet();
-  saveAll(s);
+  (void)SaveStore::GetInstance().commit(encodeAll(s));
   (void)Utility::SaveData(E_DataType::Binary, s.todos, "TodoDatas");
   for (auto _ : state) {
     benchmark::DoNotOptimize(Utility::ReadData<PlayerData>(E_DataType::Json, "PlayerData"));
