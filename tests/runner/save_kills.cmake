@@ -40,16 +40,14 @@ function(read_milk label)
   set(shelf ${shelf} PARENT_SCOPE)
 endfunction()
 
-# faketime cleans up its shared-memory clock when the program ends; a kill takes it down first, and a later
-# faketime that happens to get the same process id would refuse to start. What the killed runs left (what
-# was not there before this test, of a process that is gone) is removed before each run.
-file(GLOB faketime_before /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*)
+# faketime removes its shared-memory clock when the program ends; a kill takes it down first, and a later
+# faketime that happens to get the same process id refuses to start. Before each run the clocks of
+# processes that are gone are removed, as faketime itself would have removed them; live ones are left.
 function(remove_faketime_leftovers)
   file(GLOB now /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*)
   foreach(entry ${now})
     string(REGEX MATCH "[0-9]+$" pid "${entry}")
-    list(FIND faketime_before "${entry}" known)
-    if(known EQUAL -1 AND NOT pid STREQUAL "")
+    if(NOT pid STREQUAL "")
       set(state "")
       if(EXISTS /proc/${pid}/stat)
         file(READ /proc/${pid}/stat state)
