@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/base_manager.h"
+#include "core/binary_data_mgr.h"
 #include "core/player_data_mgr.h"
 #include "engine/app_paths.h"
 #include "engine/clock.h"
@@ -16,6 +17,7 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
 #include "seed_save_set.h"
+#include "write_floor.h"
 
 namespace {
 
@@ -70,7 +72,18 @@ void BM_AddBackpackWithSave(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(m.AddBackpack(Item::Milk, 1));
 }
 
+// The floor beneath it on the same disk: the backpack's bytes written over a plain file and synced.
+void BM_AddBackpackWriteFloor(benchmark::State& state) {
+  PlayerDataBench setup;
+  PlayerDataMgr& m = PlayerDataMgr::GetInstance();
+  m.InitData();
+  const SaveFileBytes backpack = BinaryDataMgr::GetInstance().Encode(m.mBackpack, "mBackpack");
+  for (auto _ : state) bench::writeAndSync(backpack.file.string() + ".floor", backpack.bytes);
+  state.counters["bytes"] = static_cast<double>(backpack.bytes.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_InitDataColdStart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddBackpackWithSave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddBackpackWriteFloor)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "core/player_data.h"
 #include "core/records.h"
@@ -11,7 +12,9 @@
 #include "core/save/json/json_writer.h"
 #include "core/save/nrbf/dotnet_dictionary.h"
 #include "core/save/nrbf/nrbf_codec.h"
+#include "core/save/save_store.h"
 #include "core/utility.h"
+#include "write_floor.h"
 #include "engine/app_paths.h"
 #include "engine/log.h"
 
@@ -108,37 +111,74 @@ class OnDisk {
   fs::path dir_;
 };
 
-// What one change of player data costs: the record and the seven collections, each written whole.
-void saveAll(const SaveSet& s) {
-  (void)Utility::SaveData(E_DataType::Json, s.record, "PlayerData");
-  (void)Utility::SaveData(E_DataType::Binary, s.backpack, "mBackpack");
-  (void)Utility::SaveData(E_DataType::Binary, s.cooked, "mCookCompleted");
-  (void)Utility::SaveData(E_DataType::Binary, s.shelves, "ShelvesPrice");
-  (void)Utility::SaveData(E_DataType::Binary, s.cooking, "CookDatas");
-  (void)Utility::SaveData(E_DataType::Binary, s.wheel, "WheelDatas");
-  (void)Utility::SaveData(E_DataType::Binary, s.focus, "FocusDatas");
-  (void)Utility::SaveData(E_DataType::Binary, s.rewards, "RewardDatas");
+// Every file of the player's set, as one save writes them when all changed.
+std::vector<SaveFileBytes> encodeAll(const SaveSet& s) {
+  const JsonMgr& json = JsonMgr::GetInstance();
+  const BinaryDataMgr& binary = BinaryDataMgr::GetInstance();
+  return {json.Encode(s.record, "PlayerData"),      binary.Encode(s.backpack, "mBackpack"),
+          binary.Encode(s.cooked, "mCookCompleted"), binary.Encode(s.shelves, "ShelvesPrice"),
+          binary.Encode(s.cooking, "CookDatas"),     binary.Encode(s.wheel, "WheelDatas"),
+          binary.Encode(s.focus, "FocusDatas"),      binary.Encode(s.rewards, "RewardDatas")};
 }
 
+// One change in every file of the set.
+void changeAll(SaveSet& s, int n) {
+  s.record.coin = n;
+  s.backpack.set(0, n);
+  s.cooked.set(0, n);
+  s.shelves.set(0, n);
+  s.cooking.set(20, CookData{n, 1.0f});
+  s.wheel.set(0, WheelData{"2026/12/23 9:05:07", "Milk", n, 2});
+  s.focus.find(202612010800)->FocusMinute = n;
+  s.rewards.find(0)->itemNum = n;
+}
+
+// A save in which every file of the set changed: eight files landing as one, durably.
 void BM_SaveSetWriteToDisk(benchmark::State& state) {
   OnDisk disk;
   SaveSet s = makeSaveSet();
-  for (auto _ : state) saveAll(s);
+  int n = 0;
+  for (auto _ : state) {
+    changeAll(s, ++n);
+    (void)SaveStore::GetInstance().commit(encodeAll(s));
+  }
 }
 
+// The floor beneath it on the same disk: the same bytes written over plain files, each synced.
+void BM_SaveSetWriteFloor(benchmark::State& state) {
+  OnDisk disk;
+  SaveSet s = makeSaveSet();
+  const std::vector<SaveFileBytes> files = encodeAll(s);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const SaveFileBytes& f : files) {
+      fs::create_directories(f.file.parent_path());
+      bench::writeAndSync(f.file.string() + ".floor", f.bytes);
+      bytes += f.bytes.size();
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// A to-do change: both to-do files landing as one set.
 void BM_TodoSetWriteToDisk(benchmark::State& state) {
   OnDisk disk;
   SaveSet s = makeSaveSet();
+  const BinaryDataMgr& binary = BinaryDataMgr::GetInstance();
+  int n = 0;
   for (auto _ : state) {
-    (void)Utility::SaveData(E_DataType::Binary, s.todos, "TodoDatas");
-    (void)Utility::SaveData(E_DataType::Binary, s.taskCounts, "taskDictionary");
+    s.todos.find(0)->order = ++n;
+    s.taskCounts.set(20261101, n);
+    (void)SaveStore::GetInstance().commit(
+        {binary.Encode(s.todos, "TodoDatas"), binary.Encode(s.taskCounts, "taskDictionary")});
   }
 }
 
 void BM_SaveSetReadFromDisk(benchmark::State& state) {
   OnDisk disk;
   SaveSet s = makeSaveSet();
-  saveAll(s);
+  (void)SaveStore::GetInstance().commit(encodeAll(s));
   (void)Utility::SaveData(E_DataType::Binary, s.todos, "TodoDatas");
   for (auto _ : state) {
     benchmark::DoNotOptimize(Utility::ReadData<PlayerData>(E_DataType::Json, "PlayerData"));
@@ -152,5 +192,6 @@ void BM_SaveSetReadFromDisk(benchmark::State& state) {
 
 BENCHMARK(BM_SaveSetEncodeDecodeInMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveSetWriteToDisk)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveSetWriteFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TodoSetWriteToDisk)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveSetReadFromDisk)->Unit(benchmark::kMicrosecond);

@@ -26,9 +26,8 @@ BinaryDataMgr::BinaryDataMgr() {
   const AppPaths& paths = appPaths();
   SAVE_PATH = paths.dataDir.string() + "/Data/";
   DATA_BINARY_PATH = paths.assetsDir.string() + "/Binary/";
-  // Saves cut off by a crash leave temporary files behind; the files they were replacing are whole.
-  removeLeftoverTempFiles(paths.dataDir);
-  removeLeftoverTempFiles(SAVE_PATH);
+  // A save cut off by a crash is completed, and its leftovers removed, before anything is read.
+  SaveStore::GetInstance();
   InitData();
 }
 

@@ -13,8 +13,7 @@
 
 #include "core/base_manager.h"
 #include "core/save/binary_save.h"
-#include "core/save/damaged_file.h"
-#include "core/save_notices.h"
+#include "core/save/save_store.h"
 #include "core/tables/table_rows.h"
 #include "engine/log.h"
 #include "engine/routine.h"
@@ -85,32 +84,35 @@ class BinaryDataMgr : public BaseManager<BinaryDataMgr> {
   // ======================================================================================================
 
   // Writes SAVE_PATH + fileName + ".bytes" (making the folder when missing), replacing the old file whole;
-  // a failure (full disk, unwritable folder) is logged as an error and returned, and the old file stays.
+  // a failure (full disk, unwritable folder) is logged as an error, reported and returned, and the old
+  // file stays. A file whose content is unchanged is not written again; one whose saves are refused stays.
   template <nrbf::Collection T>
   [[nodiscard]] Status Save(const T& obj, const std::string& fileName) {
-    const std::filesystem::path file = saveFile(fileName);
-    Status s = saveBinary(obj, file);
-    if (!s.ok()) log::error("[Save] cannot save " + file.string() + ": " + s.message());
-    if (!s.ok()) ReportSaveFailed(file, s);
-    return s;
+    return SaveStore::GetInstance().commit({Encode(obj, fileName)});
   }
 
-  // The collection in SAVE_PATH + fileName + ".bytes"; none when there is no file or it holds another type.
-  // A damaged file is moved aside (never deleted) and reads as none, so the app starts from an empty
-  // collection and its next save writes a sound file.
+  // What Save writes, for a save set that lands several files as one.
+  template <nrbf::Collection T>
+  SaveFileBytes Encode(const T& obj, const std::string& fileName) const {
+    return {saveFile(fileName), nrbf::encodeCollection(obj)};
+  }
+
+  // The collection in SAVE_PATH + fileName + ".bytes"; none when there is no file or it was not read.
+  // A damaged file, or one of another collection type, is moved aside (never deleted) and reads as none,
+  // so the app starts from an empty collection and its next save writes a sound file. A file that cannot
+  // be read at all (or not moved aside) stays untouched, and its saves are refused for this run.
   template <nrbf::Collection T>
   std::optional<T> Load(const std::string& fileName) {
     const std::filesystem::path file = saveFile(fileName);
+    SaveStore& store = SaveStore::GetInstance();  // completes a save cut off by a crash before the read
     BinaryLoad<T> loaded = loadBinary<T>(file);
     using S = typename BinaryLoad<T>::Status;
     switch (loaded.status) {
-      case S::Ok: return std::move(loaded.value);
+      case S::Ok: store.noteRead(file, std::move(loaded.bytes)); return std::move(loaded.value);
       case S::Missing: return std::nullopt;
-      case S::WrongType: log::warning("[Save] " + loaded.error); return std::nullopt;
-      case S::ReadError: log::error("[Save] cannot read " + loaded.error); return std::nullopt;
-      case S::Malformed:
-        ReportSetAside(file, loaded.error, setAsideDamagedFile(file, "damaged " + fileName));
-        return std::nullopt;
+      case S::WrongType:
+      case S::Malformed: store.setAside(file, loaded.error); return std::nullopt;
+      case S::ReadError: store.refuseSaves(file, loaded.error); return std::nullopt;
     }
     return std::nullopt;
   }

@@ -7,6 +7,7 @@
 #include "core/saturated_sum.h"
 #include "core/save/json/json_reader.h"
 #include "core/save/json_mgr.h"
+#include "core/save/save_store.h"
 #include "core/utility.h"
 #include "engine/atomic_file.h"
 #include "engine/log.h"
@@ -29,12 +30,6 @@ Map readCollection(const char* name, bool* absent = nullptr) {
   return stored ? std::move(*stored) : Map{};
 }
 
-template <class Map>
-void saveCollection(const Map& map, const char* name, Status& first) {
-  Status s = Utility::SaveData(E_DataType::Binary, map, name);
-  if (first.ok() && !s.ok()) first = std::move(s);
-}
-
 }  // namespace
 
 // The member names of the record file as it was read, taken once before any migration saves: a later
@@ -49,7 +44,7 @@ struct StoredRecordKeys {
     const std::optional<std::filesystem::path> path = JsonMgr::GetInstance().GetResolvedJsonFilePath(kRecordName);
     if (!path) return stored;
     stored.found = true;
-    const std::optional<std::string> text = readFile(*path, kMaxRecordFileBytes);
+    const std::optional<std::string> text = readFile(*path, JsonMgr::kMaxRecordBytes);
     if (!text) {
       stored.readError = "cannot read " + path->string();
       return stored;
@@ -109,6 +104,9 @@ void PlayerDataMgr::ReloadExcelBinaryTables() { TakeTablesFromTableManager(true)
 
 bool PlayerDataMgr::InitData() {
   log::info("PlayerDataMgr-InitData");
+  // The migrations, the first week and the first prices each save: what they change is saved once, at
+  // the end, and a start cut off before it leaves the files as they were.
+  const SaveHold hold = HoldSaves();
   BinaryDataMgr& tables = BinaryDataMgr::GetInstance();
   // A late table fallback hands the replaced tables over to us.
   tables.SetPlayerTablesRefreshed([] { PlayerDataMgr::GetInstance().ReloadExcelBinaryTables(); });
@@ -169,16 +167,28 @@ bool PlayerDataMgr::InitData() {
   return firstRun;
 }
 
+PlayerDataMgr::SaveHold::~SaveHold() {
+  if (--mgr_.saveHolds_ == 0 && std::exchange(mgr_.saveDue_, false)) mgr_.SaveData();
+}
+
 Status PlayerDataMgr::SaveData() {
-  Status first = Utility::SaveData(E_DataType::Json, playerData, kRecordName);
-  saveCollection(mBackpack, "mBackpack", first);
-  saveCollection(mCookCompleted, "mCookCompleted", first);
-  saveCollection(ShelvesPrice, "ShelvesPrice", first);
-  saveCollection(CookDatas, "CookDatas", first);
-  saveCollection(WheelDatas, "WheelDatas", first);
-  saveCollection(FocusDatas, "FocusDatas", first);
-  saveCollection(RewardDatas, "RewardDatas", first);
-  return first;
+  if (saveHolds_ > 0) {
+    saveDue_ = true;
+    return Status::success();
+  }
+  const JsonMgr& json = JsonMgr::GetInstance();
+  const BinaryDataMgr& binary = BinaryDataMgr::GetInstance();
+  // One set: a change that moves goods between files lands in all of them or in none.
+  return SaveStore::GetInstance().commit({
+      json.Encode(playerData, kRecordName),
+      binary.Encode(mBackpack, "mBackpack"),
+      binary.Encode(mCookCompleted, "mCookCompleted"),
+      binary.Encode(ShelvesPrice, "ShelvesPrice"),
+      binary.Encode(CookDatas, "CookDatas"),
+      binary.Encode(WheelDatas, "WheelDatas"),
+      binary.Encode(FocusDatas, "FocusDatas"),
+      binary.Encode(RewardDatas, "RewardDatas"),
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------------

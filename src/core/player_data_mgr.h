@@ -96,9 +96,23 @@ class PlayerDataMgr : public BaseManager<PlayerDataMgr> {
   // Loads tables, collections and the record, runs the migrations; true on the first run on this device
   // (no player record existed).
   bool InitData();
-  // Writes PlayerData.json, then the seven collections, in that order. A failed write is logged by the
-  // back-end and the first failure is returned; the files not yet written are still attempted.
+  // Writes PlayerData.json and the seven collections as one set: every file whose content changed lands,
+  // or none does (see SaveStore). A failure is logged, reported to the player and returned.
   Status SaveData();
+  // Gathers the saves of several changes into one: while a hold lives, SaveData only notes that a save is
+  // due, and the last hold to end saves once, so that a move of goods between files lands as one set.
+  class SaveHold {
+   public:
+    explicit SaveHold(PlayerDataMgr& mgr) : mgr_(mgr) { ++mgr_.saveHolds_; }
+    ~SaveHold();
+    SaveHold(const SaveHold&) = delete;
+    SaveHold& operator=(const SaveHold&) = delete;
+
+   private:
+    PlayerDataMgr& mgr_;
+  };
+  [[nodiscard]] SaveHold HoldSaves() { return SaveHold(*this); }
+
   // Takes the product and translation tables from the table manager again (after a late table fallback).
   void ReloadExcelBinaryTables();
 
@@ -274,6 +288,8 @@ class PlayerDataMgr : public BaseManager<PlayerDataMgr> {
   mutable std::optional<const dotnet::CultureInfo*> signInDatesCulture_;
   void FileTranslationRows();
   std::shared_ptr<Font> cachedFont_;
+  int saveHolds_ = 0;
+  bool saveDue_ = false;
 };
 
 }  // namespace qm

@@ -161,6 +161,7 @@ std::int32_t PlayerDataMgr::GetShelvesPrice(Item type, std::int32_t defaultPrice
 }
 
 void PlayerDataMgr::FirstTimeSetShelvesPrice() {
+  const SaveHold hold = HoldSaves();  // one save for the whole list
   for (const auto& [key, row] : productDatas) {
     if (const std::optional<Item> kind = ParseItem(row.type)) {
       SetShelvesPrice(*kind, row.price);

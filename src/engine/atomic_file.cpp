@@ -50,9 +50,19 @@ bool writeAll(int fd, std::string_view bytes, int& err) {
 
 }  // namespace
 
-Status writeFileAtomic(const std::filesystem::path& requested, std::string_view bytes, FileAccess access) {
+TempFileWrite writeSyncedTempFile(const std::filesystem::path& requested, std::string_view bytes,
+                                  FileAccess access) {
+  TempFileWrite out;
+  auto failed = [&](std::string_view what, const std::filesystem::path& p, int err) {
+    out.error = err != 0 ? err : EIO;
+    out.message = fail(what, p, out.error).message();
+    out.temp.clear();
+    return out;
+  };
   if (requested.empty() || !requested.has_filename()) {
-    return Status::failure("cannot write '" + requested.string() + "': not a file path");
+    out.error = EINVAL;
+    out.message = "cannot write '" + requested.string() + "': not a file path";
+    return out;
   }
   const std::filesystem::path target = requested.has_parent_path() ? requested : std::filesystem::path(".") / requested;
   const std::filesystem::path folder = target.parent_path();
@@ -64,45 +74,74 @@ Status writeFileAtomic(const std::filesystem::path& requested, std::string_view 
     if (p == p.parent_path()) break;
   }
   std::filesystem::create_directories(folder, ec);
-  if (ec) return Status::failure("cannot create folder '" + folder.string() + "': " + ec.message());
+  if (ec) {
+    out.error = ec.value() != 0 ? ec.value() : EIO;
+    out.message = "cannot create folder '" + folder.string() + "': " + ec.message();
+    return out;
+  }
   if (access == FileAccess::Shared) {
     for (const auto& created : missingFolders)
-      if (::chmod(created.c_str(), 0755) != 0) return fail("cannot set permissions of", created, errno);
+      if (::chmod(created.c_str(), 0755) != 0) return failed("cannot set permissions of", created, errno);
   }
 
   // Private: keep the permissions of the file being replaced; new files are the user's alone.
   mode_t mode = access == FileAccess::Shared ? 0644 : 0600;
   struct stat st{};
   if (::stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return fail("cannot replace", target, EISDIR);
+    if (S_ISDIR(st.st_mode)) return failed("cannot replace", target, EISDIR);
     if (access == FileAccess::Private) mode = st.st_mode & 07777;
   }
 
   const std::filesystem::path temp = tempPathFor(target);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) return fail("cannot create temporary file", temp, errno);
+  if (fd < 0) return failed("cannot create temporary file", temp, errno);
 
-  auto abandon = [&](std::string_view what, const std::filesystem::path& p, int err) {
+  auto abandon = [&](std::string_view what, int err) {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
-    return fail(what, p, err);
+    return failed(what, temp, err);
   };
 
   int err = 0;
-  if (!writeAll(fd, bytes, err)) return abandon("cannot write", temp, err);
-  if (::fchmod(fd, mode) != 0) return abandon("cannot set permissions of", temp, errno);
-  if (::fsync(fd) != 0) return abandon("cannot sync", temp, errno);
+  if (!writeAll(fd, bytes, err)) return abandon("cannot write", err);
+  if (::fchmod(fd, mode) != 0) return abandon("cannot set permissions of", errno);
+  if (::fsync(fd) != 0) return abandon("cannot sync", errno);
   int closeResult = ::close(fd);
   fd = -1;
-  if (closeResult != 0) return abandon("cannot close", temp, errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) return abandon("cannot replace", target, errno);
+  if (closeResult != 0) return abandon("cannot close", errno);
+  out.temp = temp;
+  return out;
+}
 
-  // The new content is in place; a failed folder sync only weakens durability across a power cut.
-  int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0 || ::fsync(dirFd) != 0) {
-    log::warning("[AtomicFile] cannot sync folder '" + folder.string() + "': " + errnoText(errno));
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& file) {
+  struct stat st{};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uintmax_t>(st.st_dev), static_cast<std::uintmax_t>(st.st_ino),
+                      static_cast<std::uintmax_t>(st.st_size),
+                      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+int syncFolder(const std::filesystem::path& folder) {
+  const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return errno;
+  const int result = ::fsync(dirFd) == 0 ? 0 : errno;
+  ::close(dirFd);
+  return result;
+}
+
+Status writeFileAtomic(const std::filesystem::path& requested, std::string_view bytes, FileAccess access) {
+  const TempFileWrite written = writeSyncedTempFile(requested, bytes, access);
+  if (!written.ok()) return Status::failure(written.message);
+  const std::filesystem::path target = written.temp.parent_path() / requested.filename();
+  if (::rename(written.temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(written.temp.c_str());
+    return fail("cannot replace", target, err);
   }
-  if (dirFd >= 0) ::close(dirFd);
+  // The new content is in place; a failed folder sync only weakens durability across a power cut.
+  if (const int err = syncFolder(target.parent_path()); err != 0) {
+    log::warning("[AtomicFile] cannot sync folder '" + target.parent_path().string() + "': " + errnoText(err));
+  }
   return Status::success();
 }
 

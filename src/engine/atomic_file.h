@@ -26,6 +26,31 @@ enum class FileAccess {
 [[nodiscard]] Status writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                                      FileAccess access = FileAccess::Private);
 
+// A synced temporary copy of `bytes` beside `target` (".<name>.tmp-<pid>-<n>", with the permissions
+// writeFileAtomic gives the file), for a caller that renames it into place itself, such as a save set
+// that lands several files as one. Missing parent folders are created. On failure nothing is left behind:
+// `error` holds the system's error number and `message` says what went wrong.
+struct TempFileWrite {
+  std::filesystem::path temp;
+  int error = 0;
+  std::string message;
+  bool ok() const { return error == 0; }
+};
+TempFileWrite writeSyncedTempFile(const std::filesystem::path& target, std::string_view bytes,
+                                  FileAccess access = FileAccess::Private);
+
+// Syncs `folder` so that renames and removals in it last across a power cut; 0 or the system's error number.
+int syncFolder(const std::filesystem::path& folder);
+
+// What tells one version of a file from another without reading it: a file replaced or rewritten since
+// differs. None when there is no such file.
+struct FileIdentity {
+  std::uintmax_t device = 0, inode = 0, size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& file);
+
 // Removes the temporary files that writers killed mid-write left in `folder` (".<name>.tmp-<pid>-<n>" of a
 // process that no longer runs). Returns how many it removed.
 int removeLeftoverTempFiles(const std::filesystem::path& folder);

@@ -9,6 +9,8 @@
 #include "core/dotnet/culture_info.h"
 #include "core/dotnet/date_format.h"
 #include "core/save/e_data_type.h"
+#include "core/binary_data_mgr.h"
+#include "core/save/save_store.h"
 #include "core/utility.h"
 #include "engine/log.h"
 
@@ -43,19 +45,24 @@ void TodoDataMgr::InitData() {
   TodoDatas = Utility::ReadData<Items>(E_DataType::Binary, kItemsFile).value_or(Items{});
   taskDictionary = Utility::ReadData<DayCounts>(E_DataType::Binary, kCountsFile).value_or(DayCounts{});
 
-  // Collect first: removing renumbers and saves, and must not disturb the scan.
+  // Collect first, so removing does not disturb the scan. Renumbering once after all removals gives the
+  // orders that renumbering after each would, and the clean-up is saved once.
   const dotnet::DateTime now = dotnet::DateTime::Now();
   std::vector<std::int32_t> expired;
   for (const auto& entry : TodoDatas) {
     if (finishedLongEnoughAway(entry.value, now)) expired.push_back(entry.key);
   }
-  for (std::int32_t onlyID : expired) RemoveTodoData(onlyID);
+  if (expired.empty()) return;
+  for (std::int32_t onlyID : expired) TodoDatas.remove(onlyID);
+  RenumberOrders();
+  SaveData();
 }
 
 Status TodoDataMgr::SaveData() {
-  Status items = Utility::SaveData(E_DataType::Binary, TodoDatas, kItemsFile);
-  Status counts = Utility::SaveData(E_DataType::Binary, taskDictionary, kCountsFile);
-  return items.ok() ? counts : items;
+  // One set: an item ticked off and the day's count land together.
+  const BinaryDataMgr& binary = BinaryDataMgr::GetInstance();
+  return SaveStore::GetInstance().commit(
+      {binary.Encode(TodoDatas, kItemsFile), binary.Encode(taskDictionary, kCountsFile)});
 }
 
 void TodoDataMgr::AddTodoData(std::string_view content) {

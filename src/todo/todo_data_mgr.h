@@ -44,7 +44,7 @@ class TodoDataMgr : public BaseManager<TodoDataMgr> {
   // Reads both collections (missing or unreadable ones start empty), then drops finished items whose
   // finish time is 30 days or more away from now.
   void InitData();
-  // Writes both collections; the first failure is returned (each back-end failure is already logged).
+  // Writes both collections as one set (see SaveStore); a failure is logged, reported and returned.
   Status SaveData();
 
   // Empty text is ignored; a full list refuses with a warning. The new item is open and on top.

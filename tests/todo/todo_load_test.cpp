@@ -11,6 +11,7 @@
 
 #include "core/dotnet/date_time.h"
 #include "engine/log.h"
+#include "support/faulty_save_files.h"
 #include "todo/todo_fixture.h"
 
 namespace qm::test {
@@ -105,7 +106,9 @@ TEST_F(TodoLoad, FinishedItemsThirtyDaysOrMoreAwayAreDroppedAtStartUp) {
   const auto counts = todo().taskDictionary.pairs();
 
   setClock(start);
+  FaultySaveFiles faults;
   startAgain();
+  EXPECT_EQ(faults.writesOf(root / "Data" / "TodoDatas.bytes"), 1) << "the clean-up is saved once";
   std::vector<std::int32_t> left;
   for (const auto& entry : todo().TodoDatas) left.push_back(entry.key);
   std::vector<std::int32_t> expected = kept;

@@ -1,11 +1,12 @@
 #include "core/save/binary_save.h"
 
+#include "core/save/save_file_ops.h"
 #include "engine/atomic_file.h"
 
 namespace qm::binary_save_detail {
 
 ReadOutcome readWholeFile(const std::filesystem::path& file, std::string& bytes, std::string& error) {
-  switch (readFileBounded(file, kMaxFileBytes, bytes, error)) {
+  switch (saveFileOps().read(file, kMaxFileBytes, bytes, error)) {
     case BoundedRead::Missing: return ReadOutcome::Missing;
     case BoundedRead::Ok: return ReadOutcome::Ok;
     case BoundedRead::ReadError: return ReadOutcome::ReadError;

@@ -29,6 +29,7 @@ struct BinaryLoad {
   };
   Status status = Status::Missing;
   std::optional<T> value;
+  std::string bytes;  // for Ok: the file as read
   std::string error;  // for WrongType, Malformed and ReadError: what and where (file and byte offset)
 };
 
@@ -67,6 +68,7 @@ BinaryLoad<T> loadBinary(const std::filesystem::path& file) {
     case nrbf::DecodeStatus::Ok:
       out.status = Load::Status::Ok;
       out.value = std::move(decoded.value);
+      out.bytes = std::move(bytes);
       return out;
     case nrbf::DecodeStatus::WrongType: out.status = Load::Status::WrongType; break;
     case nrbf::DecodeStatus::Malformed: out.status = Load::Status::Malformed; break;

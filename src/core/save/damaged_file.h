@@ -8,8 +8,10 @@
 
 namespace qm {
 
-// Moves `file` aside; `reason` is a short word or two ("bad json", "cut short"). Returns the new path, or
-// none when even the move failed (the error is logged; the file stays where it was).
-std::optional<std::filesystem::path> setAsideDamagedFile(const std::filesystem::path& file, const std::string& reason);
+// Moves `file` aside; `reason` is a short word or two ("bad json", "cut short"). Returns the new path once
+// the copy is seen in place and the file gone, or none when the move failed (the error is logged and, with
+// `failure`, said in plain words; the file stays where it was).
+std::optional<std::filesystem::path> setAsideDamagedFile(const std::filesystem::path& file, const std::string& reason,
+                                                         std::string* failure = nullptr);
 
 }  // namespace qm

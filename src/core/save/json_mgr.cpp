@@ -1,7 +1,7 @@
 #include "core/save/json_mgr.h"
 
 #include "core/save/damaged_file.h"
-#include "core/save_notices.h"
+#include "core/save/save_file_ops.h"
 #include "engine/app_paths.h"
 #include "engine/atomic_file.h"
 #include "engine/log.h"
@@ -42,23 +42,27 @@ std::optional<std::filesystem::path> JsonMgr::GetResolvedJsonFilePath(std::strin
   return std::move(file->path);
 }
 
-Status JsonMgr::saveText(std::string_view fileName, std::string_view text) {
-  const auto path = privateFilePath(fileName);
-  Status status = writeFileAtomic(path, text);
-  if (!status.ok()) log::error("[JsonMgr] cannot save " + path.string() + ": " + status.message());
-  if (!status.ok()) ReportSaveFailed(path, status);
-  return status;
+BoundedRead JsonMgr::readText(const std::filesystem::path& file, std::string& text, std::string& error) {
+  const BoundedRead read = saveFileOps().read(file, kMaxRecordBytes, text, error);
+  if (read == BoundedRead::Missing) error = "cannot read '" + file.string() + "': it vanished";
+  if (read == BoundedRead::TooLarge) error = "larger than " + std::to_string(kMaxRecordBytes >> 20) + " MiB";
+  return read;
 }
 
-std::optional<std::filesystem::path> JsonMgr::reportDamaged(const Located& file, const std::string& error,
-                                                            bool wasRead) {
+std::optional<std::filesystem::path> JsonMgr::reportUnusable(const Located& file, JsonLoadStatus status,
+                                                             const std::string& error) {
   if (file.inAssets) {
     log::error("[JsonMgr] " + file.path.string() + " in the read-only asset folder cannot be used (" + error +
                "); loading the defaults");
     return std::nullopt;
   }
   log::error("[JsonMgr] " + file.path.string() + " cannot be used (" + error + "); loading the defaults");
-  return ReportSetAside(file.path, error, setAsideDamagedFile(file.path, wasRead ? "bad json" : "unreadable"));
+  SaveStore& store = SaveStore::GetInstance();
+  if (status == JsonLoadStatus::Unreadable) {
+    store.refuseSaves(file.path, error);
+    return std::nullopt;
+  }
+  return store.setAside(file.path, error);
 }
 
 }  // namespace qm

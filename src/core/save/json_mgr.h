@@ -11,18 +11,17 @@
 #include "core/base_manager.h"
 #include "core/save/json/json_reader.h"
 #include "core/save/json/json_writer.h"
+#include "core/save/save_store.h"
 #include "engine/atomic_file.h"
 #include "engine/status.h"
 
 namespace qm {
 
-// A record is a few kilobytes; a file far larger is not one and is not read whole.
-inline constexpr std::uintmax_t kMaxRecordFileBytes = 1 << 20;
-
 enum class JsonLoadStatus {
   Ok,         // read from `path`
   Missing,    // no file in either folder: the defaults, not an error
-  Malformed,  // a file exists but could not be read or parsed: the defaults, see `error`
+  Malformed,   // a file exists but is damaged (or too large): the defaults, see `error` and `setAsideAs`
+  Unreadable,  // a file exists but could not be read: the defaults, and it is left untouched (see `error`)
 };
 
 template <class T>
@@ -30,7 +29,7 @@ struct JsonLoadResult {
   T data{};  // the stored record, or a fresh one with the constructor defaults unless Ok
   JsonLoadStatus status = JsonLoadStatus::Missing;
   std::optional<std::filesystem::path> path;        // the file that was looked at
-  std::string error;                                // Malformed: what was wrong
+  std::string error;                                // Malformed, Unreadable: what was wrong
   std::optional<std::filesystem::path> setAsideAs;  // Malformed private file: where it was moved
 
   bool ok() const { return status == JsonLoadStatus::Ok; }
@@ -38,35 +37,52 @@ struct JsonLoadResult {
 
 class JsonMgr : public BaseManager<JsonMgr> {
  public:
+  // A record file is about a kilobyte; a larger one than this is refused unread.
+  static constexpr std::uintmax_t kMaxRecordBytes = 1u << 20;
+
   // Replaces <private data folder>/<fileName>.json atomically; a failure (full disk, unwritable folder)
-  // is logged and returned, and the old file keeps its content.
+  // is logged, reported and returned, and the old file keeps its content. An unchanged file is not
+  // written again; one whose saves are refused stays as it is.
   template <json::JsonRecord T>
   [[nodiscard]] Status SaveData(const T& data, std::string_view fileName) {
-    return saveText(fileName, json::writeRecord(data));
+    return SaveStore::GetInstance().commit({Encode(data, fileName)});
   }
 
-  // The record from the file GetResolvedJsonFilePath names. A private-folder file that cannot be read or
-  // parsed is moved aside (never deleted) and the defaults load, so the next save starts a good file; a
-  // damaged copy in the asset folder is read-only and only logged. Both are logged as errors.
+  // What SaveData writes, for a save set that lands several files as one.
+  template <json::JsonRecord T>
+  SaveFileBytes Encode(const T& data, std::string_view fileName) const {
+    return {privateFilePath(fileName), json::writeRecord(data)};
+  }
+
+  // The record from the file GetResolvedJsonFilePath names. A private-folder file that is damaged is moved
+  // aside (never deleted) and the defaults load, so the next save starts a good file; one that cannot be
+  // read at all, or not moved aside, is left untouched and its saves are refused for this run. A faulty
+  // copy in the asset folder is read-only and only logged. All are logged as errors.
   template <json::JsonRecord T>
   JsonLoadResult<T> LoadData(std::string_view fileName) {
     JsonLoadResult<T> result;
+    SaveStore& store = SaveStore::GetInstance();  // completes a save cut off by a crash before the read
     const std::optional<Located> file = locate(fileName);
     if (!file) return result;
     result.path = file->path;
-    const std::optional<std::string> text = readFile(file->path, kMaxRecordFileBytes);
-    if (text) {
-      const Status parsed = json::readRecord(*text, result.data);  // leaves the defaults on failure
-      if (parsed.ok()) {
-        result.status = JsonLoadStatus::Ok;
-        return result;
+    std::string text;
+    switch (readText(file->path, text, result.error)) {
+      case BoundedRead::Ok: {
+        const Status parsed = json::readRecord(text, result.data);  // leaves the defaults on failure
+        if (parsed.ok()) {
+          result.status = JsonLoadStatus::Ok;
+          if (!file->inAssets) store.noteRead(file->path, std::move(text));
+          return result;
+        }
+        result.error = parsed.message();
+        result.status = JsonLoadStatus::Malformed;
+        break;
       }
-      result.error = parsed.message();
-    } else {
-      result.error = "the file cannot be read";
+      case BoundedRead::TooLarge: result.status = JsonLoadStatus::Malformed; break;
+      case BoundedRead::Missing:
+      case BoundedRead::ReadError: result.status = JsonLoadStatus::Unreadable; break;
     }
-    result.status = JsonLoadStatus::Malformed;
-    result.setAsideAs = reportDamaged(*file, result.error, text.has_value());
+    result.setAsideAs = reportUnusable(*file, result);
     return result;
   }
 
@@ -87,9 +103,16 @@ class JsonMgr : public BaseManager<JsonMgr> {
   };
 
   std::optional<Located> locate(std::string_view fileName) const;
-  Status saveText(std::string_view fileName, std::string_view text);
-  // Logs the damage and, for a private file, moves it aside; returns where it went.
-  std::optional<std::filesystem::path> reportDamaged(const Located& file, const std::string& error, bool wasRead);
+  // The file's text through the save layer's file operations; `error` says why when it is not Ok.
+  static BoundedRead readText(const std::filesystem::path& file, std::string& text, std::string& error);
+  // Logs why the file cannot be used and, for a private file, moves a damaged one aside or refuses the
+  // saves of an unreadable one; returns where a copy went.
+  template <class T>
+  std::optional<std::filesystem::path> reportUnusable(const Located& file, const JsonLoadResult<T>& result) {
+    return reportUnusable(file, result.status, result.error);
+  }
+  std::optional<std::filesystem::path> reportUnusable(const Located& file, JsonLoadStatus status,
+                                                      const std::string& error);
 };
 
 }  // namespace qm

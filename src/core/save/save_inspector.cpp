@@ -9,6 +9,7 @@
 #include "core/save/json/json_writer.h"
 #include "core/save/json_mgr.h"
 #include "core/save/nrbf/dotnet_dictionary.h"
+#include "core/save/save_journal.h"
 #include "engine/atomic_file.h"
 
 namespace qm {
@@ -77,13 +78,21 @@ std::string readRecord(const fs::path& file, ordered& out, bool& absent) {
   std::error_code ec;
   absent = !fs::exists(file, ec);
   if (absent) return {};
-  auto text = readFile(file, kMaxRecordFileBytes);
+  auto text = readFile(file, JsonMgr::kMaxRecordBytes);
   if (!text) return "the file cannot be read";
   PlayerData data;
   Status parsed = json::readRecord(*text, data);
   if (!parsed.ok()) return parsed.message();
   out = ordered::parse(json::writeRecord(data));
   return {};
+}
+
+// Where the content of `relative` lies as the next start will read it: a save cut off by a crash after its
+// journal stood is completed then, so the temporary copy waiting for its rename is what counts.
+fs::path effectiveFile(const fs::path& folder, const std::string& relative) {
+  const auto pending = pendingReplacements(folder);
+  const auto it = pending.find(relative);
+  return it == pending.end() ? folder / relative : it->second;
 }
 
 }  // namespace
@@ -99,11 +108,11 @@ std::vector<SaveFileReport> checkSaveFolder(const fs::path& folder) {
   };
   ordered ignored;
   bool absent = false;
-  std::string problem = readRecord(folder / kRecordFile, ignored, absent);
+  std::string problem = readRecord(effectiveFile(folder, kRecordFile), ignored, absent);
   add(kRecordFile, problem, absent);
   for (const auto& c : kCollections) {
     std::string name = std::string("Data/") + c.name + ".bytes";
-    problem = c.read(folder / name, ignored, absent);
+    problem = c.read(effectiveFile(folder, name), ignored, absent);
     add(name, problem, absent);
   }
   return reports;
@@ -113,11 +122,11 @@ std::string dumpSaveFolder(const fs::path& folder) {
   ordered doc = ordered::object();
   ordered value;
   bool absent = false;
-  std::string problem = readRecord(folder / kRecordFile, value, absent);
+  std::string problem = readRecord(effectiveFile(folder, kRecordFile), value, absent);
   if (!absent) doc["PlayerData"] = problem.empty() ? value : ordered{{"damaged", problem}};
   ordered data = ordered::object();
   for (const auto& c : kCollections) {
-    problem = c.read(folder / (std::string("Data/") + c.name + ".bytes"), value, absent);
+    problem = c.read(effectiveFile(folder, std::string("Data/") + c.name + ".bytes"), value, absent);
     if (!absent) data[c.name] = problem.empty() ? value : ordered{{"damaged", problem}};
   }
   doc["Data"] = data;

@@ -1,6 +1,7 @@
 #pragma once
 // Reads every save file of a private data folder for people: one JSON document of all of it, or a check
-// that names what is damaged. Reads only; never moves or changes a file.
+// that names what is damaged. Reads only; never moves or changes a file. A save a crash cut off after its
+// journal stood is read as the next start completes it.
 #include <filesystem>
 #include <string>
 #include <vector>

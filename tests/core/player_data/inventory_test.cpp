@@ -280,7 +280,7 @@ TEST_F(InventoryTest, FirstStartPricesEveryKindFromTheShippedTableAndWarnsOfTheO
   mgr().FirstTimeSetShelvesPrice();
 
   EXPECT_EQ(mgr().ShelvesPrice.pairs(), expected);
-  EXPECT_EQ(writes->take(), static_cast<int>(expected.size()) + 1) << "one save per row set, one after the loop";
+  EXPECT_EQ(writes->take(), 1) << "the whole list is saved once";
   for (const std::string& type : notKinds) {
     EXPECT_EQ(logs->count(log::Level::Warning, "字符串 '" + type + "' 不是有效的 Item 枚举值。"), 1u) << type;
   }
@@ -299,7 +299,7 @@ TEST_F(InventoryTest, FirstPriceListMatchesKindNamesCaseSensitively) {
 
   EXPECT_THAT(mgr().ShelvesPrice.pairs(), ElementsAre(Pair(static_cast<std::int32_t>(Item::Eggs), 6)));
   EXPECT_TRUE(logs->contains("字符串 'milk' 不是有效的 Item 枚举值。"));
-  EXPECT_EQ(writes->take(), 2);
+  EXPECT_EQ(writes->take(), 1);
 }
 
 TEST_F(InventoryTest, SecondStartKeepsTheSavedPrices) {

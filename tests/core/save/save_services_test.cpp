@@ -107,10 +107,15 @@ TEST_F(SaveServices, ADamagedCollectionIsSetAsideAndReadsAsNone) {
   EXPECT_TRUE(logs->contains("FocusDatas.bytes"));
 }
 
-TEST_F(SaveServices, AFileOfAnotherCollectionTypeReadsAsNoneAndIsKept) {
+TEST_F(SaveServices, AFileOfAnotherCollectionTypeReadsAsNoneAndIsKeptAside) {
   ASSERT_TRUE(Utility::SaveData(E_DataType::Binary, intMap({{1, 2}}), "FocusDatas").ok());
+  const std::string stored = readFile(data() / "Data" / "FocusDatas.bytes").value_or("");
   EXPECT_FALSE(Utility::ReadData<FocusMap>(E_DataType::Binary, "FocusDatas").has_value());
-  EXPECT_TRUE(fs::exists(data() / "Data" / "FocusDatas.bytes"));
+  EXPECT_FALSE(fs::exists(data() / "Data" / "FocusDatas.bytes")) << "the next save may write a sound file";
+  std::optional<std::string> kept;
+  for (auto& e : fs::directory_iterator(data() / "Data"))
+    if (e.path().filename().string().starts_with("FocusDatas.bytes.damaged-")) kept = readFile(e.path());
+  EXPECT_EQ(kept, stored);
 }
 
 TEST_F(SaveServices, AFailedSaveKeepsTheOldFileAndIsReportedAndLogged) {

@@ -1,10 +1,12 @@
 // The Json back-end on disk: where it reads and writes, and what happens to a damaged file.
 #include "core/save/json_mgr.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/atomic_file.h"
 #include "engine/log.h"
 #include "platform/test_temp_folder.h"
+#include "support/faulty_save_files.h"
 
 namespace qm::test {
 namespace {
@@ -165,15 +168,17 @@ TEST_F(JsonMgrTest, ADamagedAssetCopyIsNeverMovedAndThePrivateFileIsLeftAlone) {
   EXPECT_TRUE(logs->contains("read-only asset folder"));
 }
 
-TEST_F(JsonMgrTest, AnUnreadablePrivateFileIsSetAsideToo) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+// A read error says nothing about the content: the file stays as it is, and so does every later save.
+TEST_F(JsonMgrTest, AnUnreadablePrivateFileIsLeftUntouchedAndNotSavedOver) {
   put(privateFile(), recordWithCoin(5));
-  fs::permissions(privateFile(), fs::perms::none);
+  FaultySaveFiles faults;
+  faults.failRead(privateFile(), EACCES);
   const auto loaded = mgr().LoadData<PlayerData>("PlayerData");
-  EXPECT_EQ(loaded.status, JsonLoadStatus::Malformed);
-  EXPECT_EQ(loaded.error, "the file cannot be read");
-  ASSERT_TRUE(loaded.setAsideAs.has_value());
-  EXPECT_NE(loaded.setAsideAs->filename().string().find("unreadable"), std::string::npos);
+  EXPECT_EQ(loaded.status, JsonLoadStatus::Unreadable);
+  EXPECT_THAT(loaded.error, ::testing::HasSubstr("Permission denied"));
+  EXPECT_EQ(loaded.setAsideAs, std::nullopt);
+  EXPECT_FALSE(mgr().SaveData(PlayerData{}, "PlayerData").ok());
+  EXPECT_EQ(readFile(privateFile()), recordWithCoin(5));
 }
 
 TEST_F(JsonMgrTest, ARecordFarLargerThanARecordCanBeIsNotReadWhole) {
@@ -189,7 +194,7 @@ TEST_F(JsonMgrTest, AFailedSaveIsReportedAndLogged) {
   const Status status = mgr().SaveData(PlayerData{}, "PlayerData");
   EXPECT_FALSE(status.ok());
   EXPECT_FALSE(status.message().empty());
-  EXPECT_EQ(logs->count(log::Level::Error, "[JsonMgr] cannot save"), 1u);
+  EXPECT_EQ(logs->count(log::Level::Error, "[Save] cannot save"), 1u);
   EXPECT_EQ(readFile(dataDir()), "a file where the folder should be");
 }
 
