@@ -18,6 +18,15 @@ void ReportSaveNotice(SaveNotice notice) {
     presenter->Show(notice);
     return;
   }
+  // Every change saves, so a failing save repeats: one waiting notice per file, with the newest reason.
+  if (notice.kind == SaveNotice::Kind::SaveFailed) {
+    for (SaveNotice& waiting : pending()) {
+      if (waiting.kind == SaveNotice::Kind::SaveFailed && waiting.data == notice.data) {
+        waiting = std::move(notice);
+        return;
+      }
+    }
+  }
   pending().push_back(std::move(notice));
 }
 

@@ -97,6 +97,22 @@ TEST_F(SaveNoticesTest, ADamagedFileMovedAsideIsReportedWithItsCopy) {
   }
 }
 
+// A save that keeps failing before any screen can tell of it (every change saves) waits as one notice per
+// file, the newest reason kept, instead of a queue that grows with every change.
+TEST_F(SaveNoticesTest, RepeatedFailuresWaitingForAPresenterAreKeptOncePerFile) {
+  for (int i = 0; i < 1000; ++i) {
+    ReportSaveNotice({SaveNotice::Kind::SaveFailed, "PlayerData.json", "reason " + std::to_string(i), {}});
+    ReportSaveNotice({SaveNotice::Kind::SaveFailed, "Data/mBackpack.bytes", "full", {}});
+  }
+  ReportSaveNotice({SaveNotice::Kind::SetAside, "Data/FocusDatas.bytes", "bad", fs::path("copy")});
+  const std::vector<SaveNotice> waiting = TakePendingSaveNotices();
+  ASSERT_EQ(waiting.size(), 3u);
+  EXPECT_EQ(waiting[0].data, "PlayerData.json");
+  EXPECT_EQ(waiting[0].reason, "reason 999");
+  EXPECT_EQ(waiting[1].data, "Data/mBackpack.bytes");
+  EXPECT_EQ(waiting[2].kind, SaveNotice::Kind::SetAside);
+}
+
 TEST(PlainFailureReason, IsTheSystemsWordsAtTheEnd) {
   EXPECT_EQ(PlainFailureReason("cannot replace '/d/it's here': No space left on device"), "No space left on device");
   EXPECT_EQ(PlainFailureReason("unknown error"), "unknown error");
