@@ -11,6 +11,7 @@ packages=(
   mono-devel faketime
   clang clang-14 libclang-rt-14-dev
   tzdata xdg-utils
+  python3
 )
 
 missing=()

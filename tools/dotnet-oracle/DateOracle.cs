@@ -27,7 +27,7 @@ static class DateOracle
     {
         if (!ok) return "PARSE-FAIL";
         var inv = CultureInfo.InvariantCulture;
-        DateTime today = DateTime.Today;
+        DateTime today = DateTime.Today;  // a fixed day: generate.sh runs this program under faketime
         if (t.Date == today) return "TODAY" + t.ToString("'T'HH:mm:ss.fffffff", inv);
         if (t.Year == today.Year) return "THISYEAR" + t.ToString("-MM-dd'T'HH:mm:ss.fffffff", inv);
         return Result(true, t);
