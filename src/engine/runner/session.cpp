@@ -17,7 +17,7 @@ RunSession::RunSession(const RunnerConfig& config, bool virtualTime) : config_(c
         qm::clock().utcNow(), qm::clock().zone());  // starts where the clock in use stands
     setClock(clock_);
   } else {
-    setClock(nullptr);  // the system clock
+    setClock(nullptr);  // the default clock: the system clock in the program
   }
   engine_ = std::make_unique<Engine>();
   engine_->setAppStateHook(config_.windowStateChanged);
