@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  librecast-dev
   fonts-noto-cjk fonts-comic-neue fonts-dejavu-core
   xvfb xauth
   mono-devel faketime
