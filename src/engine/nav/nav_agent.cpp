@@ -50,6 +50,7 @@ void NavAgent::resetPath() {
   status_ = PathStatus::Invalid;
   corners_.clear();
   next_ = 0;
+  arrived_ = false;
   velocity_ = {};
 }
 
@@ -60,11 +61,14 @@ float NavAgent::remainingDistance() const {
   if (next_ >= corners_.size()) return 0;
   float total = distance(position_, corners_[next_]);
   for (size_t i = next_ + 1; i < corners_.size(); ++i) total += distance(corners_[i - 1], corners_[i]);
-  return total;
+  return arrived_ ? std::min(total, stoppingDistance_) : total;
 }
 
 void NavAgent::setSpeed(float unitsPerSecond) { speed_ = atLeastZero(unitsPerSecond); }
-void NavAgent::setStoppingDistance(float d) { stoppingDistance_ = atLeastZero(d); }
+void NavAgent::setStoppingDistance(float d) {
+  stoppingDistance_ = atLeastZero(d);
+  arrived_ = false;  // a shorter distance walks on
+}
 void NavAgent::setAngularSpeed(float degreesPerSecond) { angularSpeed_ = atLeastZero(degreesPerSecond); }
 void NavAgent::setFacing(float degrees) {
   if (std::isfinite(degrees)) facing_ = normalizedDegrees(degrees);
@@ -89,13 +93,17 @@ void NavAgent::findPath(const NavSurface& surface) {
   corners_ = std::move(path.corners);
   // The first corner is where the agent stands; walking starts towards the second.
   next_ = corners_.empty() ? 0 : 1;
+  arrived_ = false;
   if (!corners_.empty()) destination_ = corners_.back();
 }
 
 void NavAgent::walk(float seconds) {
+  if (corners_.empty() || arrived_ || speed_ <= 0) return;
   const float left = remainingDistance() - stoppingDistance_;
-  if (left <= 0 || speed_ <= 0) return;
-  float travel = std::min(speed_ * seconds, left);
+  const float reach = speed_ * seconds;
+  // Arriving is decided here once, not by comparing sums of lengths later, which may round either way.
+  arrived_ = left <= reach;
+  float travel = arrived_ ? std::max(left, 0.0f) : reach;
   const Vec3 start = position_;
   while (travel > 0 && next_ < corners_.size()) {
     const Vec3 toCorner = corners_[next_] - position_;
@@ -107,6 +115,10 @@ void NavAgent::walk(float seconds) {
       position_ = position_ + toCorner * (travel / toGo);
       travel = 0;
     }
+  }
+  if (arrived_ && stoppingDistance_ == 0) {
+    position_ = corners_.back();
+    next_ = corners_.size();
   }
   velocity_ = (position_ - start) * (1 / seconds);
 

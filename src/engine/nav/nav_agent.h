@@ -79,6 +79,7 @@ class NavAgent {
   PathStatus status_ = PathStatus::Invalid;
   std::vector<Vec3> corners_;
   size_t next_ = 0;  // the corner walked towards; corners_.size() once there
+  bool arrived_ = false;  // within the stopping distance of the path's end
   float speed_ = 3.5f;
   float stoppingDistance_ = 0;
   float angularSpeed_ = 720;
