@@ -54,7 +54,10 @@ class NavMesh final : public NavSurface {
   int polygonCount() const;
   const NavMeshSettings& settings() const { return settings_; }
 
-  struct Detour;  // the Detour mesh and its query object
+  // The Detour mesh and its query object, for code that includes "engine/nav/detour_mesh.h" (the
+  // benchmark's floor of raw queries); an incomplete type to everyone else.
+  struct Detour;
+  const Detour& detour() const { return *detour_; }
 
  private:
   NavMesh(std::unique_ptr<Detour> detour, const NavMeshSettings& settings);
