@@ -122,11 +122,20 @@ NavMesh::Built NavMesh::build(const Ground& ground, const NavMeshSettings& s) {
   const int triCount = static_cast<int>(ground.triangles.size() / 3);
   static_assert(sizeof(Vec3) == 3 * sizeof(float), "Recast reads the vertices as packed x, y, z floats");
   rcCalcBounds(verts, vertCount, cfg.bmin, cfg.bmax);
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (cfg.width > kMaxCellsPerSide || cfg.height > kMaxCellsPerSide) {
-    return failed("the ground spans " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
-                  " cells, more than " + std::to_string(kMaxCellsPerSide) + " a side; use a larger cell size");
+  // Counted in floats first: Recast's own count turns a vast ground into a wrapped-round int.
+  const float across = (cfg.bmax[0] - cfg.bmin[0]) / cfg.cs, along = (cfg.bmax[2] - cfg.bmin[2]) / cfg.cs;
+  if (!(across < kMaxCellsPerSide && along < kMaxCellsPerSide)) {
+    return failed("the ground spans " + number(across) + " x " + number(along) + " cells, more than " +
+                  std::to_string(kMaxCellsPerSide) + " a side; use a larger cell size");
   }
+  const float rise = (cfg.bmax[1] - cfg.bmin[1]) / cfg.ch;
+  if (!(rise < RC_SPAN_MAX_HEIGHT)) {
+    return failed("the ground rises " + number(rise) + " cells, more than " + std::to_string(RC_SPAN_MAX_HEIGHT) +
+                  "; use a larger cell height");
+  }
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  // Recast cannot sample a ground narrower than a cell.
+  if (cfg.width < 1 || cfg.height < 1) return failed("the ground is narrower than a cell seen from above");
 
   BuildContext ctx;
   Heightfield heightfield(rcAllocHeightfield());
