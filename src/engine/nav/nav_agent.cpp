@@ -30,6 +30,7 @@ NavAgent::NavAgent(std::shared_ptr<const NavSurface> surface, Vec3 position) : s
 bool NavAgent::isOnNavMesh() const { return onSurface_ && !surface_.expired(); }
 
 bool NavAgent::warp(Vec3 position) {
+  if (!isFinite(position)) return false;
   resetPath();
   const auto surface = surface_.lock();
   const auto onSurface = surface ? surface->surfacePointAt(position) : std::nullopt;
@@ -39,7 +40,7 @@ bool NavAgent::warp(Vec3 position) {
 }
 
 bool NavAgent::setDestination(Vec3 target) {
-  if (!isOnNavMesh()) return false;
+  if (!isOnNavMesh() || !isFinite(target)) return false;
   destination_ = target;
   pending_ = true;
   return true;
@@ -74,6 +75,7 @@ void NavAgent::setFacing(float degrees) {
   if (std::isfinite(degrees)) facing_ = normalizedDegrees(degrees);
 }
 void NavAgent::faceTowards(Vec3 point) {
+  if (!isFinite(point)) return;
   if (auto heading = headingOf(point - position_)) facing_ = *heading;
 }
 

@@ -25,12 +25,14 @@ class NavAgent {
   // --- Placing
   // Moves the agent to `position` at once and drops its path. True when the position lies on the surface
   // (the agent then stands on it); otherwise the agent stands there off the surface and does not move.
+  // A position that is not a number is refused (false) and changes nothing.
   bool warp(Vec3 position);
   Vec3 position() const { return position_; }
   bool isOnNavMesh() const;
 
   // --- Where to
-  // Asks for a path to `target`, found at the next step. False (and nothing changes) off the surface.
+  // Asks for a path to `target`, found at the next step. False (and nothing changes) off the surface or
+  // for a target that is not a number.
   bool setDestination(Vec3 target);
   // The point the agent heads for: the requested one until its path is found, then the path's end on the
   // surface (the reachable point nearest to the request); the requested one again when no path was found.

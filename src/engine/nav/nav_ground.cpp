@@ -18,8 +18,6 @@ void Ground::addRectangle(float minX, float minZ, float maxX, float maxZ, float 
 
 namespace {
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // The angle by which the outline turns at b, going a -> b -> c; positive to the left.
 float turn(GroundPoint a, GroundPoint b, GroundPoint c) {
   const float ux = b.x - a.x, uz = b.z - a.z, vx = c.x - b.x, vz = c.z - b.z;
@@ -53,7 +51,7 @@ bool convex(const std::vector<GroundPoint>& corners) {
 Status validate(const Ground& ground) {
   const auto vertexCount = ground.vertices.size();
   for (size_t i = 0; i < vertexCount; ++i) {
-    if (!finite(ground.vertices[i])) return Status::failure("vertex " + std::to_string(i) + " is not a finite point");
+    if (!isFinite(ground.vertices[i])) return Status::failure("vertex " + std::to_string(i) + " is not a finite point");
   }
   if (ground.triangles.empty()) return Status::failure("the ground has no triangles");
   if (ground.triangles.size() % 3 != 0) {

@@ -25,7 +25,10 @@ NavMesh::~NavMesh() = default;
 
 int NavMesh::polygonCount() const { return detour_->polygonCount; }
 
+// Detour turns a point that is not a number into grid cells with undefined casts: such points find nothing.
+
 std::optional<Vec3> NavMesh::nearestPoint(Vec3 point, Vec3 halfExtents) const {
+  if (!isFinite(point) || !isFinite(halfExtents)) return std::nullopt;
   const Floats center(point), extents(halfExtents);
   float nearest[3];
   dtPolyRef ref = 0;
@@ -35,6 +38,7 @@ std::optional<Vec3> NavMesh::nearestPoint(Vec3 point, Vec3 halfExtents) const {
 }
 
 std::optional<Vec3> NavMesh::surfacePointAt(Vec3 point) const {
+  if (!isFinite(point)) return std::nullopt;
   const Floats center(point);
   const float extents[3] = {settings_.cellSize, settings_.agentHeight, settings_.cellSize};
   float nearest[3];
@@ -46,6 +50,7 @@ std::optional<Vec3> NavMesh::surfacePointAt(Vec3 point) const {
 }
 
 Path NavMesh::findPath(Vec3 from, Vec3 to) const {
+  if (!isFinite(from) || !isFinite(to)) return {};
   const auto& query = *detour_->query;
   const auto* filter = &detour_->filter;
   const Floats extents(settings_.searchHalfExtents);

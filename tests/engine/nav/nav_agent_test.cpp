@@ -180,6 +180,28 @@ TEST_F(NavAgentTest, FacingTurnsTowardsTheMovementAtItsAngularSpeed) {
   EXPECT_NEAR(agent.facing(), 5, 1e-3);
 }
 
+TEST_F(NavAgentTest, PointsThatAreNotNumbersAreRefusedAndChangeNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (Vec3 bad : {Vec3{nan, 0, 5}, Vec3{5, nan, 5}, Vec3{5, 0, kInf}}) {
+    NavAgent agent(mesh, {5, 0, 5});
+    agent.setDestination({35, 0, 5});
+    agent.step(kStep);
+    const Vec3 at = agent.position();
+    EXPECT_FALSE(agent.warp(bad));
+    EXPECT_EQ(agent.position(), at);
+    EXPECT_TRUE(agent.isOnNavMesh());
+    EXPECT_FALSE(agent.setDestination(bad));
+    EXPECT_FALSE(agent.pathPending());
+    agent.faceTowards(bad);
+    EXPECT_TRUE(std::isfinite(agent.facing()));
+    agent.step(kStep);
+    EXPECT_GT(agent.position().x, at.x);  // still on its way
+    EXPECT_EQ(mesh->findPath(bad, {5, 0, 5}).status, nav::PathStatus::Invalid);
+    EXPECT_FALSE(mesh->nearestPoint(bad, {1, 1, 1}));
+    EXPECT_FALSE(mesh->contains(bad));
+  }
+}
+
 TEST_F(NavAgentTest, AnAgentWhoseMeshIsGoneIsOffItAndStandsStill) {
   NavAgent agent(mesh, {5, 0, 5});
   agent.setDestination({35, 0, 5});
