@@ -98,10 +98,9 @@ Status validate(const NavMeshSettings& s) {
   return Status::success();
 }
 
-NavMesh::Built NavMesh::build(const Ground& ground, const NavMeshSettings& s) {
-  if (auto st = validate(s); !st) return failed(st.message());
-  if (auto st = validate(ground); !st) return failed(st.message());
+namespace {
 
+rcConfig recastConfig(const NavMeshSettings& s) {
   rcConfig cfg{};
   cfg.cs = s.cellSize;
   cfg.ch = s.cellHeight;
@@ -116,36 +115,45 @@ NavMesh::Built NavMesh::build(const Ground& ground, const NavMeshSettings& s) {
   cfg.maxVertsPerPoly = s.maxVerticesPerPolygon;
   cfg.detailSampleDist = s.detailSampleDistance < 0.9f * s.cellSize ? 0 : s.detailSampleDistance;
   cfg.detailSampleMaxError = s.detailMaxError;
+  return cfg;
+}
 
-  const auto* verts = &ground.vertices.front().x;
-  const int vertCount = static_cast<int>(ground.vertices.size());
-  const int triCount = static_cast<int>(ground.triangles.size() / 3);
+// Sets the sampling grid round the ground; what keeps the ground from being sampled, if anything.
+std::string fitGrid(const Ground& ground, rcConfig& cfg) {
   static_assert(sizeof(Vec3) == 3 * sizeof(float), "Recast reads the vertices as packed x, y, z floats");
-  rcCalcBounds(verts, vertCount, cfg.bmin, cfg.bmax);
+  rcCalcBounds(&ground.vertices.front().x, static_cast<int>(ground.vertices.size()), cfg.bmin, cfg.bmax);
   // Counted in floats first: Recast's own count turns a vast ground into a wrapped-round int.
   const float across = (cfg.bmax[0] - cfg.bmin[0]) / cfg.cs, along = (cfg.bmax[2] - cfg.bmin[2]) / cfg.cs;
   if (!(across < kMaxCellsPerSide && along < kMaxCellsPerSide)) {
-    return failed("the ground spans " + number(across) + " x " + number(along) + " cells, more than " +
-                  std::to_string(kMaxCellsPerSide) + " a side; use a larger cell size");
+    return "the ground spans " + number(across) + " x " + number(along) + " cells, more than " +
+           std::to_string(kMaxCellsPerSide) + " a side; use a larger cell size";
   }
   const float rise = (cfg.bmax[1] - cfg.bmin[1]) / cfg.ch;
   if (!(rise < RC_SPAN_MAX_HEIGHT)) {
-    return failed("the ground rises " + number(rise) + " cells, more than " + std::to_string(RC_SPAN_MAX_HEIGHT) +
-                  "; use a larger cell height");
+    return "the ground rises " + number(rise) + " cells, more than " + std::to_string(RC_SPAN_MAX_HEIGHT) +
+           "; use a larger cell height";
   }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   // Recast cannot sample a ground narrower than a cell.
-  if (cfg.width < 1 || cfg.height < 1) return failed("the ground is narrower than a cell seen from above");
+  if (cfg.width < 1 || cfg.height < 1) return "the ground is narrower than a cell seen from above";
+  return {};
+}
 
-  BuildContext ctx;
+// The cells of the ground where an agent may stand, the obstacles cut out and the rest shrunk by the
+// agent's radius; null with `error` set when a step fails.
+CompactHeightfield walkableCells(const Ground& ground, const NavMeshSettings& s, const rcConfig& cfg, BuildContext& ctx,
+                                 std::string& error) {
   Heightfield heightfield(rcAllocHeightfield());
   if (!heightfield || !rcCreateHeightfield(&ctx, *heightfield, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-    return failed(ctx.failure("creating the height field"));
+    error = ctx.failure("creating the height field");
+    return nullptr;
   }
   const auto areas = triangleAreas(ground, s.maxSlopeDegrees);
-  if (!rcRasterizeTriangles(&ctx, verts, vertCount, ground.triangles.data(), areas.data(), triCount, *heightfield,
+  if (!rcRasterizeTriangles(&ctx, &ground.vertices.front().x, static_cast<int>(ground.vertices.size()),
+                            ground.triangles.data(), areas.data(), static_cast<int>(areas.size()), *heightfield,
                             cfg.walkableClimb)) {
-    return failed(ctx.failure("sampling the ground triangles"));
+    error = ctx.failure("sampling the ground triangles");
+    return nullptr;
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *heightfield);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *heightfield);
@@ -153,9 +161,9 @@ NavMesh::Built NavMesh::build(const Ground& ground, const NavMeshSettings& s) {
 
   CompactHeightfield cells(rcAllocCompactHeightfield());
   if (!cells || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *heightfield, *cells)) {
-    return failed(ctx.failure("compacting the height field"));
+    error = ctx.failure("compacting the height field");
+    return nullptr;
   }
-  heightfield.reset();
   // Obstacles are cut out before the shrinking, so that figures keep their radius from them too.
   const float below = cfg.bmin[1] - s.agentHeight, above = cfg.bmax[1] + s.agentHeight;
   for (const auto& obstacle : ground.obstacles) {
@@ -164,74 +172,119 @@ NavMesh::Built NavMesh::build(const Ground& ground, const NavMeshSettings& s) {
     rcMarkConvexPolyArea(&ctx, outline.data(), static_cast<int>(obstacle.outline.size()), below, above, RC_NULL_AREA,
                          *cells);
   }
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *cells)) return failed(ctx.failure("shrinking by the agent radius"));
-  if (!rcBuildDistanceField(&ctx, *cells)) return failed(ctx.failure("measuring the distances to the edges"));
-  if (!rcBuildRegions(&ctx, *cells, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
-    return failed(ctx.failure("dividing the ground into regions"));
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *cells)) {
+    error = ctx.failure("shrinking by the agent radius");
+    return nullptr;
+  }
+  return cells;
+}
+
+struct Polygons {
+  PolyMesh polys;
+  PolyMeshDetail detail;  // the surface's heights within each polygon
+};
+
+// The walkable cells as convex polygons; empty with `error` set when a step fails.
+Polygons polygonsOf(rcCompactHeightfield& cells, const rcConfig& cfg, BuildContext& ctx, std::string& error) {
+  if (!rcBuildDistanceField(&ctx, cells)) {
+    error = ctx.failure("measuring the distances to the edges");
+    return {};
+  }
+  if (!rcBuildRegions(&ctx, cells, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    error = ctx.failure("dividing the ground into regions");
+    return {};
   }
   ContourSet contours(rcAllocContourSet());
-  if (!contours || !rcBuildContours(&ctx, *cells, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
-    return failed(ctx.failure("tracing the region outlines"));
+  if (!contours || !rcBuildContours(&ctx, cells, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
+    error = ctx.failure("tracing the region outlines");
+    return {};
   }
-  PolyMesh polys(rcAllocPolyMesh());
-  if (!polys || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *polys)) {
-    return failed(ctx.failure("building the polygons"));
+  Polygons out{PolyMesh(rcAllocPolyMesh()), PolyMeshDetail(rcAllocPolyMeshDetail())};
+  if (!out.polys || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *out.polys)) {
+    error = ctx.failure("building the polygons");
+    return {};
   }
-  if (polys->npolys == 0) {
-    return failed("no walkable ground is left for an agent of radius " + number(s.agentRadius) +
-                  " and height " + number(s.agentHeight) + " (it is all blocked, too steep or too narrow)");
+  if (out.polys->npolys == 0) return out;
+  if (!out.detail ||
+      !rcBuildPolyMeshDetail(&ctx, *out.polys, cells, cfg.detailSampleDist, cfg.detailSampleMaxError, *out.detail)) {
+    error = ctx.failure("sampling the surface heights");
+    return {};
   }
-  PolyMeshDetail detail(rcAllocPolyMeshDetail());
-  if (!detail || !rcBuildPolyMeshDetail(&ctx, *polys, *cells, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
-    return failed(ctx.failure("sampling the surface heights"));
-  }
-  for (int i = 0; i < polys->npolys; ++i) polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+  return out;
+}
 
+// The polygons in Detour's form, ready for queries; null with `error` set on failure.
+std::unique_ptr<NavMesh::Detour> detourMesh(Polygons& in, const NavMeshSettings& s, std::string& error) {
+  auto& polys = *in.polys;
+  for (int i = 0; i < polys.npolys; ++i) polys.flags[i] = polys.areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
   dtNavMeshCreateParams params{};
-  params.verts = polys->verts;
-  params.vertCount = polys->nverts;
-  params.polys = polys->polys;
-  params.polyAreas = polys->areas;
-  params.polyFlags = polys->flags;
-  params.polyCount = polys->npolys;
-  params.nvp = polys->nvp;
-  params.detailMeshes = detail->meshes;
-  params.detailVerts = detail->verts;
-  params.detailVertsCount = detail->nverts;
-  params.detailTris = detail->tris;
-  params.detailTriCount = detail->ntris;
+  params.verts = polys.verts;
+  params.vertCount = polys.nverts;
+  params.polys = polys.polys;
+  params.polyAreas = polys.areas;
+  params.polyFlags = polys.flags;
+  params.polyCount = polys.npolys;
+  params.nvp = polys.nvp;
+  params.detailMeshes = in.detail->meshes;
+  params.detailVerts = in.detail->verts;
+  params.detailVertsCount = in.detail->nverts;
+  params.detailTris = in.detail->tris;
+  params.detailTriCount = in.detail->ntris;
   params.walkableHeight = s.agentHeight;
   params.walkableRadius = s.agentRadius;
   params.walkableClimb = s.agentMaxClimb;
-  rcVcopy(params.bmin, polys->bmin);
-  rcVcopy(params.bmax, polys->bmax);
-  params.cs = cfg.cs;
-  params.ch = cfg.ch;
+  rcVcopy(params.bmin, polys.bmin);
+  rcVcopy(params.bmax, polys.bmax);
+  params.cs = polys.cs;
+  params.ch = polys.ch;
   params.buildBvTree = true;
   unsigned char* data = nullptr;
   int dataSize = 0;
   if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-    return failed("converting the polygons for path queries failed (" + std::to_string(polys->nverts) +
-                  " vertices; at most 65535)");
+    error = "converting the polygons for path queries failed (" + std::to_string(polys.nverts) +
+            " vertices; at most 65535)";
+    return nullptr;
   }
 
-  auto detour = std::make_unique<Detour>();
+  auto detour = std::make_unique<NavMesh::Detour>();
   detour->mesh.reset(dtAllocNavMesh());
-  if (!detour->mesh) {
+  // On success the mesh owns the data and frees it with itself.
+  if (!detour->mesh || dtStatusFailed(detour->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
     dtFree(data);
-    return failed("out of memory for the mesh");
-  }
-  if (dtStatusFailed(detour->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-    dtFree(data);
-    return failed("Detour refused the mesh data");
+    error = "Detour refused the mesh data";
+    return nullptr;
   }
   detour->query.reset(dtAllocNavMeshQuery());
   if (!detour->query || dtStatusFailed(detour->query->init(detour->mesh.get(), kQueryNodes))) {
-    return failed("out of memory for path queries");
+    error = "out of memory for path queries";
+    return nullptr;
   }
-  detour->polygonCount = polys->npolys;
+  detour->polygonCount = polys.npolys;
   detour->corridor.resize(kMaxCorridorPolygons);
   detour->straight.resize(3 * kMaxStraightCorners);
+  return detour;
+}
+
+}  // namespace
+
+NavMesh::Built NavMesh::build(const Ground& ground, const NavMeshSettings& s) {
+  if (auto st = validate(s); !st) return failed(st.message());
+  if (auto st = validate(ground); !st) return failed(st.message());
+  rcConfig cfg = recastConfig(s);
+  if (auto fault = fitGrid(ground, cfg); !fault.empty()) return failed(fault);
+
+  BuildContext ctx;
+  std::string error;
+  auto cells = walkableCells(ground, s, cfg, ctx, error);
+  if (!cells) return failed(error);
+  auto polygons = polygonsOf(*cells, cfg, ctx, error);
+  if (!polygons.polys) return failed(error);
+  if (polygons.polys->npolys == 0) {
+    return failed("no walkable ground is left for an agent of radius " + number(s.agentRadius) + " and height " +
+                  number(s.agentHeight) + " (it is all blocked, too steep or too narrow)");
+  }
+  auto detour = detourMesh(polygons, s, error);
+  if (!detour) return failed(error);
   return {std::shared_ptr<NavMesh>(new NavMesh(std::move(detour), s)), Status::success()};
 }
 
