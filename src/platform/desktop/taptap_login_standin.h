@@ -4,10 +4,10 @@
 // account, with a warning). Its interactive login puts up its own dialogue (root object "LoginPanel"): a
 // name field, "log in" and "cancel".
 //
-// The remembered account is a file on the device and is read at once. A login's answer comes from the
-// stand-in's own thread, which keeps the account on disk. Either answer can be held back by a delay (a
-// slow network): it runs on the engine's clock as it is when the answer is given, so a session on a
-// virtual clock sees it after that much virtual time, and is decided when the main thread polls.
+// The remembered account is a file on the device and is read at once; a login's answer comes from the
+// stand-in's own thread. Either can be held back by a delay, as a slow network would: it is counted on the
+// engine's clock of the moment the answer is given (the session's, virtual in tests and headless runs)
+// and checked when the main thread polls, so virtual time alone brings a delayed answer.
 //
 // start refuses empty credentials and the overseas region. The account of a name is derived from the name,
 // so the same name logs in as the same account again.

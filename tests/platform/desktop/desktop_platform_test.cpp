@@ -182,7 +182,9 @@ TEST_F(DesktopPlatformTest, AValueAFailedWriteLostIsWrittenByTheNextEdit) {
   EXPECT_FALSE(prefs->edit().putBoolean("privacy_accepted", true).commit());
   std::filesystem::remove(dir / "shared_prefs");
   EXPECT_TRUE(prefs->edit().putBoolean("privacy_accepted", true).commit());
-  EXPECT_TRUE(make()->currentActivity()->getSharedPreferences("FocusPrivacy", 0)->getBoolean("privacy_accepted", false));
+  auto nextRun = make();
+  auto kept = nextRun->currentActivity()->getSharedPreferences("FocusPrivacy", 0);
+  EXPECT_TRUE(kept->getBoolean("privacy_accepted", false));
 }
 
 TEST_F(DesktopPlatformTest, SharedPreferenceNamesCannotLeaveTheirFolder) {
