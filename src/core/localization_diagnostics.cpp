@@ -160,7 +160,8 @@ void LocalizationDiagnostics::LogSnapshot(std::string_view phase) {
 
     std::string report;
     for (const std::string& line : lines) report += line + "\n";
-    if (Status written = writeFileAtomic(reportPath, report); !written.ok()) {
+    // A clue, not user state: a crash that loses its last version costs nothing, a sync here holds up the frame.
+    if (Status written = writeFileAtomicNoSync(reportPath, report); !written.ok()) {
       logSnapshotFailure(written.message());
       return;
     }

@@ -78,6 +78,22 @@ class AsyncResult {
     return state_->error;
   }
 
+  // The same outcome, seen by the polling thread only once `ready()` also holds there: an answer that has
+  // arrived but is not yet due stays pending. `ready` is asked on each poll until both hold.
+  AsyncResult heldUntil(std::function<bool()> ready) const {
+    AsyncResult target;
+    target.setUpstream([source = *this, ready = std::move(ready)](AsyncResult& self) {
+      if (!source.done() || !ready()) return;
+      std::unique_lock lock(source.state_->mutex);
+      auto status = source.state_->status;
+      auto value = source.state_->value;
+      auto error = source.state_->error;
+      lock.unlock();
+      self.complete(status, std::move(value), std::move(error));
+    });
+    return target;
+  }
+
   // A result completed by `continuation(source, target)`, which runs once, on the thread that polls the
   // returned result, as soon as that poll finds this one complete.
   template <class U>

@@ -48,10 +48,15 @@ bool writeAll(int fd, std::string_view bytes, int& err) {
   return true;
 }
 
-}  // namespace
+std::atomic<std::uint64_t> syncs{0};
 
-TempFileWrite writeSyncedTempFile(const std::filesystem::path& requested, std::string_view bytes,
-                                  FileAccess access) {
+int countedSync(int fd) {
+  syncs.fetch_add(1, std::memory_order_relaxed);
+  return ::fsync(fd);
+}
+
+TempFileWrite writeTempFile(const std::filesystem::path& requested, std::string_view bytes, FileAccess access,
+                            bool sync) {
   TempFileWrite out;
   auto failed = [&](std::string_view what, const std::filesystem::path& p, int err) {
     out.error = err != 0 ? err : EIO;
@@ -105,13 +110,38 @@ TempFileWrite writeSyncedTempFile(const std::filesystem::path& requested, std::s
   int err = 0;
   if (!writeAll(fd, bytes, err)) return abandon("cannot write", err);
   if (::fchmod(fd, mode) != 0) return abandon("cannot set permissions of", errno);
-  if (::fsync(fd) != 0) return abandon("cannot sync", errno);
+  if (sync && countedSync(fd) != 0) return abandon("cannot sync", errno);
   int closeResult = ::close(fd);
   fd = -1;
   if (closeResult != 0) return abandon("cannot close", errno);
   out.temp = temp;
   return out;
 }
+
+Status replaceFile(const std::filesystem::path& requested, std::string_view bytes, FileAccess access, bool sync) {
+  const TempFileWrite written = writeTempFile(requested, bytes, access, sync);
+  if (!written.ok()) return Status::failure(written.message);
+  const std::filesystem::path target = written.temp.parent_path() / requested.filename();
+  if (::rename(written.temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(written.temp.c_str());
+    return fail("cannot replace", target, err);
+  }
+  // The new content is in place; a failed folder sync only weakens durability across a power cut.
+  if (!sync) return Status::success();
+  if (const int err = syncFolder(target.parent_path()); err != 0) {
+    log::warning("[AtomicFile] cannot sync folder '" + target.parent_path().string() + "': " + errnoText(err));
+  }
+  return Status::success();
+}
+
+}  // namespace
+
+TempFileWrite writeSyncedTempFile(const std::filesystem::path& target, std::string_view bytes, FileAccess access) {
+  return writeTempFile(target, bytes, access, true);
+}
+
+std::uint64_t fileSyncCount() { return syncs.load(std::memory_order_relaxed); }
 
 std::optional<FileIdentity> fileIdentity(const std::filesystem::path& file) {
   struct stat st{};
@@ -124,25 +154,17 @@ std::optional<FileIdentity> fileIdentity(const std::filesystem::path& file) {
 int syncFolder(const std::filesystem::path& folder) {
   const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return errno;
-  const int result = ::fsync(dirFd) == 0 ? 0 : errno;
+  const int result = countedSync(dirFd) == 0 ? 0 : errno;
   ::close(dirFd);
   return result;
 }
 
-Status writeFileAtomic(const std::filesystem::path& requested, std::string_view bytes, FileAccess access) {
-  const TempFileWrite written = writeSyncedTempFile(requested, bytes, access);
-  if (!written.ok()) return Status::failure(written.message);
-  const std::filesystem::path target = written.temp.parent_path() / requested.filename();
-  if (::rename(written.temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(written.temp.c_str());
-    return fail("cannot replace", target, err);
-  }
-  // The new content is in place; a failed folder sync only weakens durability across a power cut.
-  if (const int err = syncFolder(target.parent_path()); err != 0) {
-    log::warning("[AtomicFile] cannot sync folder '" + target.parent_path().string() + "': " + errnoText(err));
-  }
-  return Status::success();
+Status writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, FileAccess access) {
+  return replaceFile(path, bytes, access, true);
+}
+
+Status writeFileAtomicNoSync(const std::filesystem::path& path, std::string_view bytes, FileAccess access) {
+  return replaceFile(path, bytes, access, false);
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {

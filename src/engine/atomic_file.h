@@ -26,6 +26,12 @@ enum class FileAccess {
 [[nodiscard]] Status writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                                      FileAccess access = FileAccess::Private);
 
+// As writeFileAtomic, without waiting for the disk: readers still see the old content or the new one whole,
+// but a crash of the machine may lose the new version. For files that are only clues (diagnostics reports),
+// written on the main thread, where a sync would hold up the frame.
+[[nodiscard]] Status writeFileAtomicNoSync(const std::filesystem::path& path, std::string_view bytes,
+                                           FileAccess access = FileAccess::Private);
+
 // A synced temporary copy of `bytes` beside `target` (".<name>.tmp-<pid>-<n>", with the permissions
 // writeFileAtomic gives the file), for a caller that renames it into place itself, such as a save set
 // that lands several files as one. Missing parent folders are created. On failure nothing is left behind:
@@ -41,6 +47,10 @@ TempFileWrite writeSyncedTempFile(const std::filesystem::path& target, std::stri
 
 // Syncs `folder` so that renames and removals in it last across a power cut; 0 or the system's error number.
 int syncFolder(const std::filesystem::path& folder);
+
+// How many file and folder syncs the writers here have asked for in this process, for telling a write that
+// waits for the disk from one that does not.
+std::uint64_t fileSyncCount();
 
 // What tells one version of a file from another without reading it: a file replaced or rewritten since
 // differs. None when there is no such file.

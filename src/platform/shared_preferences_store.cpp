@@ -69,8 +69,10 @@ bool StoredSharedPreferences::writeEdits(const std::vector<Edit>& edits, bool sy
   // Saves happen in the order of the edits, without holding up readers during the write.
   std::lock_guard writeLock(writeMutex_);
   Values after;
+  bool changed = false;
   {
     std::lock_guard lock(mutex_);
+    const Values before = values_;
     for (const Edit& e : edits) {
       if (e.kind == Edit::Kind::Clear) values_.clear();
     }
@@ -79,8 +81,13 @@ bool StoredSharedPreferences::writeEdits(const std::vector<Edit>& edits, bool sy
       else if (e.kind == Edit::Kind::Remove) values_.erase(e.key);
     }
     after = values_;
+    changed = after != before;
   }
-  return persist(after, synchronous);
+  // An edit that changes nothing is not written again (the start sets the consent copy to what it already
+  // holds), unless the last write failed and the kept copy is behind.
+  if (!changed && kept_) return true;
+  kept_ = persist(after, synchronous);
+  return kept_;
 }
 
 std::string sharedPreferencesToJson(const StoredSharedPreferences::Values& values) {

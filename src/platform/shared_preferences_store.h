@@ -27,7 +27,8 @@ class StoredSharedPreferences : public SharedPreferences {
 
  protected:
   bool writeEdits(const std::vector<Edit>& edits, bool synchronous) override;
-  // Keeps `values` (the state after an edit) wherever the host keeps them; false when that failed.
+  // Keeps `values` (the state after an edit) wherever the host keeps them; false when that failed. Not called
+  // for an edit that changes nothing while the last one was kept.
   virtual bool persist(const Values& /*values*/, bool /*synchronous*/) { return true; }
 
  private:
@@ -35,6 +36,7 @@ class StoredSharedPreferences : public SharedPreferences {
   T get(const std::string& key, T defValue, const char* javaType) const;
 
   std::mutex writeMutex_;
+  bool kept_ = true;  // whether the host keeps what memory holds; guarded by writeMutex_
   mutable std::mutex mutex_;
   Values values_;
 };

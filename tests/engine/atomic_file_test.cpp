@@ -40,6 +40,27 @@ TEST(AtomicFile, ReplacesOldContentWholeAndKeepsNoTemporaryFiles) {
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"prefs.json"});
 }
 
+// The unsynced writer replaces as whole as the synced one; only the waits for the disk differ.
+TEST(AtomicFile, OnlyTheDurableWriterWaitsForTheDisk) {
+  struct Writer {
+    const char* name;
+    Status (*write)(const fs::path&, std::string_view, FileAccess);
+    std::uint64_t syncs;  // the file and its folder
+  };
+  for (const Writer& w : {Writer{"atomic", writeFileAtomic, 2}, Writer{"no sync", writeFileAtomicNoSync, 0}}) {
+    SCOPED_TRACE(w.name);
+    TempFolder dir;
+    const auto file = dir / "report.txt";
+    ASSERT_TRUE(w.write(file, std::string(10000, 'x'), FileAccess::Private).ok());
+    const std::uint64_t before = fileSyncCount();
+    ASSERT_TRUE(w.write(file, "short", FileAccess::Private).ok());
+    EXPECT_EQ(fileSyncCount() - before, w.syncs);
+    EXPECT_EQ(readFile(file), "short");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"report.txt"});
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
 TEST(AtomicFile, KeepsThePermissionsOfTheFileItReplaces) {
   TempFolder dir;
   const auto file = dir / "shared.json";

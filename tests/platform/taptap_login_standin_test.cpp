@@ -4,9 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/clock.h"
 #include "engine/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -43,8 +48,8 @@ class TapTapLoginStandinTest : public EngineTest {
     EngineTest::TearDown();
   }
 
-  std::shared_ptr<TapTapLoginStandin> startedStandin() {
-    auto s = TapTapLoginStandin::create(folder.path(), 0.25);
+  std::shared_ptr<TapTapLoginStandin> startedStandin(TapTapLoginStandin::AnswerDelays delays = {0.25, 0.25}) {
+    auto s = TapTapLoginStandin::create(folder.path(), delays);
     s->start(goodOptions());
     return s;
   }
@@ -69,7 +74,7 @@ class TapTapLoginStandinTest : public EngineTest {
 };
 
 TEST_F(TapTapLoginStandinTest, StartRefusesMissingCredentialsAndTheOverseasRegion) {
-  auto s = TapTapLoginStandin::create(folder.path(), 0);
+  auto s = TapTapLoginStandin::create(folder.path());
   for (auto change : {+[](TapTapLoginOptions& o) { o.clientId.clear(); },
                       +[](TapTapLoginOptions& o) { o.clientToken.clear(); },
                       +[](TapTapLoginOptions& o) { o.region = platform::TapTapRegion::Overseas; }}) {
@@ -114,6 +119,53 @@ TEST_F(TapTapLoginStandinTest, LoggingInRemembersTheAccountAcrossARestart) {
 
   standin->logout();
   EXPECT_EQ(remembered(*standin), std::nullopt);
+}
+
+// A returning player's start waits for this answer: the account on the device is there at once.
+TEST_F(TapTapLoginStandinTest, TheRememberedAccountIsAnsweredAtOnce) {
+  const auto mira = TapTapLoginStandin::accountForName("Mira");
+  standin = startedStandin(TapTapLoginStandin::AnswerDelays{});
+  for (bool kept : {true, false}) {
+    SCOPED_TRACE(kept);
+    if (kept) {
+      std::ofstream(standin->accountFile())
+          << nlohmann::json{{"unionId", mira.unionId}, {"openId", mira.openId}, {"name", mira.name}}.dump();
+    } else {
+      std::filesystem::remove(standin->accountFile());
+    }
+    auto current = standin->currentAccount();
+    ASSERT_TRUE(current.isSucceeded());
+    EXPECT_EQ(current.value().value_or(std::nullopt), kept ? std::optional(mira) : std::nullopt);
+  }
+}
+
+// The platform, and with it the stand-in, is made before the session chooses its clock: a delay runs on
+// the clock of the session that asks (the one made first stands still here), and virtual time brings the
+// answer without real time passing.
+TEST_F(TapTapLoginStandinTest, ADelayedAnswerComesAfterItsDelayOnTheSessionsClock) {
+  auto platformsClock = std::make_shared<VirtualClock>();
+  setClock(platformsClock);
+  standin = startedStandin({0.25, 0.25});
+  setClock(clockPtr);
+  std::ofstream(standin->accountFile()) << R"({"unionId": "u", "openId": "o", "name": "n"})";
+
+  const std::map<std::string, std::function<TapTapAccountResult()>> asks = {
+      {"currentAccount", [&] { return standin->currentAccount(); }},
+      {"login", [&] {
+         auto login = standin->loginWithScopes({"public_profile"});
+         frames(1);
+         dialog().loginButton()->onClick();  // the delay counts from here
+         return login;
+       }}};
+  for (const auto& [name, ask] : asks) {
+    SCOPED_TRACE(name);
+    auto answer = ask();
+    runFor(0.2);
+    EXPECT_FALSE(answer.done()) << "answered before its delay";
+    runFor(0.1);
+    ASSERT_TRUE(framesUntil([&] { return answer.done(); }, std::chrono::seconds(10), 0));
+    EXPECT_TRUE(answer.isSucceeded());
+  }
 }
 
 TEST_F(TapTapLoginStandinTest, CancellingOrLosingTheDialogueCancelsTheLogin) {

@@ -1,7 +1,6 @@
 #include "platform/desktop/taptap_login_standin.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <system_error>
@@ -20,8 +19,6 @@ namespace qm::platform {
 namespace {
 
 constexpr const char* kTag = "[TapTapLoginStandin] ";
-// The answering thread re-reads the clock at least this often: a test's virtual clock moves without telling it.
-constexpr auto kClockPoll = std::chrono::milliseconds(5);
 
 std::string hex64(const std::string& text) {
   uint64_t h = 1469598103934665603ull;  // FNV-1a
@@ -36,14 +33,35 @@ std::string hex64(const std::string& text) {
 
 AsyncError standinError(std::string message) { return {TapTapLoginSdk::kErrorType, std::move(message)}; }
 
-}  // namespace
+// When a given answer may be seen: `delay` seconds after it was given, on the clock the engine read then,
+// which is the session's own. A virtual clock tells no one that it moved, so the main thread's poll asks.
+// Main thread only.
+class AnswerDue {
+ public:
+  void startNow(double delay) {
+    clock_ = sharedClock();
+    at_ = clock_->monotonicSeconds() + delay;
+  }
+  bool reached() const { return clock_ && clock_->monotonicSeconds() >= at_; }
 
-std::shared_ptr<TapTapLoginStandin> TapTapLoginStandin::create(std::filesystem::path dataDir, double answerDelaySeconds) {
-  return std::make_shared<TapTapLoginStandin>(std::move(dataDir), answerDelaySeconds);
+ private:
+  std::shared_ptr<Clock> clock_;
+  double at_ = 0;
+};
+
+TapTapAccountResult heldBy(const TapTapAccountResult& answer, std::shared_ptr<AnswerDue> due) {
+  return answer.heldUntil([due = std::move(due)] { return due->reached(); });
 }
 
-TapTapLoginStandin::TapTapLoginStandin(std::filesystem::path dataDir, double answerDelaySeconds)
-    : dataDir_(std::move(dataDir)), delay_(std::max(0.0, answerDelaySeconds)), clock_(sharedClock()) {
+}  // namespace
+
+std::shared_ptr<TapTapLoginStandin> TapTapLoginStandin::create(std::filesystem::path dataDir, AnswerDelays delays) {
+  return std::make_shared<TapTapLoginStandin>(std::move(dataDir), delays);
+}
+
+TapTapLoginStandin::TapTapLoginStandin(std::filesystem::path dataDir, AnswerDelays delays)
+    : dataDir_(std::move(dataDir)),
+      delays_{std::max(0.0, delays.currentAccount), std::max(0.0, delays.login)} {
   worker_ = std::thread([this] { workerLoop(); });
 }
 
@@ -108,13 +126,12 @@ std::optional<TapTapAccount> TapTapLoginStandin::readAccount() const {
 }
 
 TapTapAccountResult TapTapLoginStandin::currentAccount() {
-  TapTapAccountResult result;
-  if (!started()) {
-    result.fail(standinError("currentAccount: the SDK has not been started"));
-    return result;
-  }
-  post([this, result]() mutable { result.resolve(readAccount()); });
-  return result;
+  if (!started()) return TapTapAccountResult::failed(standinError("currentAccount: the SDK has not been started"));
+  auto answer = TapTapAccountResult::succeeded(readAccount());
+  if (delays_.currentAccount <= 0) return answer;
+  auto due = std::make_shared<AnswerDue>();
+  due->startNow(delays_.currentAccount);
+  return heldBy(answer, std::move(due));
 }
 
 TapTapAccountResult TapTapLoginStandin::loginWithScopes(const std::vector<std::string>& scopes) {
@@ -137,29 +154,35 @@ TapTapAccountResult TapTapLoginStandin::loginWithScopes(const std::vector<std::s
     result.fail(standinError("no scene to show the login dialogue in"));
     return result;
   }
+  // The dialogue's answer is given by the answering thread and seen `delays_.login` after the dialogue closed.
+  TapTapAccountResult answer;
+  auto due = std::make_shared<AnswerDue>();
   std::weak_ptr<TapTapLoginStandin> weak = weak_from_this();
   TapTapLoginDialogCallbacks callbacks;
-  callbacks.loggedIn = [weak, result](const std::string& typed) mutable {
+  callbacks.loggedIn = [weak, answer, due](const std::string& typed) mutable {
     auto self = weak.lock();
     if (!self) return;
+    due->startNow(self->delays_.login);
     const auto account = accountForName(typed.empty() ? TapTapLoginDialog::kDefaultName : typed);
     const nlohmann::json json = {{"unionId", account.unionId}, {"openId", account.openId}, {"name", account.name}};
     const Status written = writeFileAtomic(self->accountFile(), json.dump(2));
     if (!written.ok()) {
       log::error(std::string(kTag) + "cannot remember the account: " + written.message());
-      self->post([result, message = written.message()]() mutable {
-        result.fail({kStorageErrorType, "cannot save the login state: " + message});
+      self->post([answer, message = written.message()]() mutable {
+        answer.fail({kStorageErrorType, "cannot save the login state: " + message});
       });
       return;
     }
-    self->post([result, account]() mutable { result.resolve(account); });
+    self->post([answer, account]() mutable { answer.resolve(account); });
   };
-  callbacks.cancelled = [weak, result]() mutable {
-    if (auto self = weak.lock()) self->post([result]() mutable { result.cancel(); });
-    else result.cancel();
+  callbacks.cancelled = [weak, answer, due]() mutable {
+    auto self = weak.lock();
+    due->startNow(self ? self->delays_.login : 0);
+    if (self) self->post([answer]() mutable { answer.cancel(); });
+    else answer.cancel();
   };
   dialog_ = Ref<TapTapLoginDialog>(TapTapLoginDialog::open(std::move(callbacks)));
-  return result;
+  return heldBy(answer, std::move(due));
 }
 
 void TapTapLoginStandin::logout() {
@@ -173,33 +196,24 @@ TapTapLoginDialog* TapTapLoginStandin::currentDialog() const { return dialog_.ge
 
 // --- The answering thread
 
-double TapTapLoginStandin::now() const { return clock_->monotonicSeconds(); }
-
-void TapTapLoginStandin::post(std::function<void()> run) {
+void TapTapLoginStandin::post(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
-    tasks_.push_back({now() + delay_, std::move(run)});
+    tasks_.push_back(std::move(task));
   }
   wake_.notify_all();
 }
 
 void TapTapLoginStandin::workerLoop() {
   std::unique_lock lock(mutex_);
-  while (!stopping_) {
-    if (tasks_.empty()) {
-      wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-      continue;
-    }
-    // Tasks all have the same delay, so the first posted is the first due.
-    if (tasks_.front().due > now()) {
-      wake_.wait_for(lock, kClockPoll);
-      continue;
-    }
-    auto run = std::move(tasks_.front().run);
-    tasks_.erase(tasks_.begin());
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+    if (stopping_) return;
+    auto task = std::move(tasks_.front());
+    tasks_.pop_front();
     lock.unlock();
-    run();
+    task();
     lock.lock();
   }
 }

@@ -202,6 +202,18 @@ TEST_F(LocalizationDiagnosticsTest, SnapshotReportsTheLocalizationState) {
   EXPECT_EQ(mgr().GetLanguage(), "English");
 }
 
+// The report is a clue written on the main thread at every start: it replaces the last one without holding
+// up the frame for the disk.
+TEST_F(LocalizationDiagnosticsTest, SnapshotReplacesItsReportWithoutWaitingForTheDisk) {
+  ASSERT_TRUE(writeFileAtomic(root / LocalizationDiagnostics::OutputFileName, "the last start's report").ok());
+  const std::uint64_t syncs = fileSyncCount();
+  LocalizationDiagnostics::LogSnapshot("Boot");
+  EXPECT_EQ(fileSyncCount(), syncs);
+  const auto report = readFile(root / LocalizationDiagnostics::OutputFileName);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->rfind("[LocalizationDiag] ===== snapshot phase=Boot =====", 0), 0u) << *report;
+}
+
 TEST_F(LocalizationDiagnosticsTest, SnapshotCutsLongLinesIntoPieces) {
   // A translation long enough to need three pieces.
   const std::string longText(2000, 'n');

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -148,6 +149,42 @@ TEST_F(DesktopPlatformTest, SharedPreferencesPersistPerNameInTheDataFolder) {
   EXPECT_TRUE(host->currentActivity()->getSharedPreferences("FocusPrivacy", 0)->getBoolean("privacy_accepted", false));
   EXPECT_EQ(host->currentActivity()->getSharedPreferences("Other", 0)->getLong("l", 0), 5);
   EXPECT_EQ(host->sharedPreferencesFolder(), dir / "shared_prefs");
+}
+
+// Every start sets the consent copy to what it already holds: that leaves the file as it was.
+TEST_F(DesktopPlatformTest, AnEditThatChangesNothingLeavesTheFileAlone) {
+  const auto file = dir / "shared_prefs/FocusPrivacy.json";
+  auto host = make();
+  auto prefs = host->currentActivity()->getSharedPreferences("FocusPrivacy", 0);
+  ASSERT_TRUE(prefs->edit().putBoolean("privacy_accepted", true).commit());
+  const auto written = fileIdentity(file);
+  ASSERT_TRUE(written);
+  const std::vector<std::function<bool()>> sameAgain = {
+      [&] { return prefs->edit().putBoolean("privacy_accepted", true).commit(); },
+      [&] { prefs->edit().putBoolean("privacy_accepted", true).apply(); return true; },
+      [&] { return prefs->edit().remove("never_set").commit(); },
+      [&] { return prefs->edit().clear().putBoolean("privacy_accepted", true).commit(); },
+  };
+  for (size_t i = 0; i < sameAgain.size(); ++i) {
+    EXPECT_TRUE(sameAgain[i]()) << i;
+    EXPECT_EQ(fileIdentity(file), written) << i;
+  }
+  EXPECT_TRUE(prefs->edit().putBoolean("privacy_accepted", false).commit());
+  EXPECT_NE(fileIdentity(file), written);
+}
+
+// A value kept only in memory after a failed write reaches the file with the next edit, even one that
+// changes nothing.
+TEST_F(DesktopPlatformTest, AValueAFailedWriteLostIsWrittenByTheNextEdit) {
+  ASSERT_TRUE(writeFileAtomic(dir / "shared_prefs", "a file where the folder should be").ok());
+  auto host = make();
+  auto prefs = host->currentActivity()->getSharedPreferences("FocusPrivacy", 0);
+  EXPECT_FALSE(prefs->edit().putBoolean("privacy_accepted", true).commit());
+  std::filesystem::remove(dir / "shared_prefs");
+  EXPECT_TRUE(prefs->edit().putBoolean("privacy_accepted", true).commit());
+  auto nextRun = make();
+  auto kept = nextRun->currentActivity()->getSharedPreferences("FocusPrivacy", 0);
+  EXPECT_TRUE(kept->getBoolean("privacy_accepted", false));
 }
 
 TEST_F(DesktopPlatformTest, SharedPreferenceNamesCannotLeaveTheirFolder) {
