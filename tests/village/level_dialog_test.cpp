@@ -79,6 +79,8 @@ const GainCase kGains[] = {
     {"TheLastLevelRepeats", 4, 0, 300, 4, 0, {4}, "0/300"},
     {"TheLastLevelTwiceOver", 4, 100, 750, 4, 250, {4}, "250/300"},
     {"ALevelBeyondTheTableCountsAsTheLast", 9, 310, 0, 9, 10, {4}, "10/300"},
+    // Millions of requirements at once are one check, not millions of nested ones.
+    {"AHugeGainAtTheLastLevel", 4, 0, 2'000'000'000, 4, 200, {4}, "200/300"},
 };
 
 class LevelGains : public LevelDialogTest, public ::testing::WithParamInterface<GainCase> {};
