@@ -94,3 +94,40 @@ run_quillmere(f ${QUILLMERE} --headless --data-dir ${WORK}/first-data --script $
 if(NOT f_rc EQUAL 0)
   message(FATAL_ERROR "the first start failed (${f_rc}):\n${f_out}\n${f_err}")
 endif()
+
+# In a real window under Xvfb, in English and in Traditional Chinese: the level dialog as it opens by itself,
+# and the backpack with goods in it. The pictures are kept for review in this test's work folder:
+#   <build>/tests/runner/village_dialogs/screenshots/window-{levels,backpack}-{english,traditional}.png
+find_program(XVFB_RUN xvfb-run REQUIRED)
+set(ENV{ASAN_OPTIONS} "detect_leaks=0:abort_on_error=1")
+set(shots ${WORK}/screenshots)
+file(MAKE_DIRECTORY ${shots})
+foreach(pair "English|english|Backpack" "繁體中文|traditional|背包")
+  string(REPLACE "|" ";" parts "${pair}")
+  list(GET parts 0 language)
+  list(GET parts 1 tag)
+  list(GET parts 2 title)
+  seed_returning_user(${WORK}/window-${tag})
+  file(WRITE ${WORK}/window-${tag}.qms "await visible HomePanel
+language ${language}
+await visible ${levels}
+wait 0.5
+screenshot ${shots}/window-levels-${tag}.png
+click ${window}/Button_CloseLevel
+goods add Milk 6
+goods add Carrot 12
+goods add Cake 2
+click Button_Inventory
+wait 0.3
+expect text ${bag}/Header/TMP_Title ${title}
+screenshot ${shots}/window-backpack-${tag}.png
+quit
+")
+  run_quillmere(w ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/window-${tag}
+                --script ${WORK}/window-${tag}.qms)
+  if(NOT w_rc EQUAL 0)
+    message(FATAL_ERROR "the window run failed in ${language} (${w_rc}):\n${w_out}\n${w_err}")
+  endif()
+  require_png(${shots}/window-levels-${tag}.png)
+  require_png(${shots}/window-backpack-${tag}.png)
+endforeach()
