@@ -9,7 +9,7 @@
 #include "core/product_catalog.h"
 #include "engine/asset_problems.h"
 #include "support/player_data_fixture.h"
-#include "support/shipped_assets.h"
+#include "support/shipped_assets_fixture.h"
 #include "village/level_table.h"
 
 namespace qm::test {
@@ -18,18 +18,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
-class LevelTableTest : public LoadedPlayerDataTest {
- protected:
-  void SetUp() override {
-    LoadedPlayerDataTest::SetUp();
-    useShippedAssets();
-    takeAssetProblems();
-  }
-  void TearDown() override {
-    LoadedPlayerDataTest::TearDown();
-    setResources(nullptr);
-  }
-};
+using LevelTableTest = ShippedAssetsTest;
 
 TEST_F(LevelTableTest, TheShippedTableHasTwentyLevelsOfRisingRequirementsEachButTheFirstWithAReward) {
   const std::vector<LevelData> levels = LoadLevelTable("Levels/LevelTable");

@@ -1,44 +1,31 @@
 #pragma once
 // The village's interface as the scene creates it: the shipped "UI/Village/VillageCanvas" over a loaded
-// player record (English), built from the staged assets, with the pointer routed through the UI's hit test.
-// Controls are tapped where they are drawn, as a finger does.
+// player record (English), built from the staged assets. Controls are tapped where they are drawn, as a
+// finger does.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 
 #include "core/player_data_mgr.h"
-#include "engine/asset_problems.h"
 #include "engine/input.h"
 #include "engine/object.h"
-#include "engine/render/offscreen.h"
 #include "engine/resources.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "support/player_data_fixture.h"
-#include "support/shipped_assets.h"
+#include "support/review_screenshot.h"
+#include "support/shipped_assets_fixture.h"
 
 namespace qm::test {
 
-class VillageUiTest : public LoadedPlayerDataTest {
+class VillageUiTest : public ShippedAssetsTest {
  protected:
   static constexpr const char* kCanvas = "UI/Village/VillageCanvas";
 
   void SetUp() override {
-    LoadedPlayerDataTest::SetUp();
-    Input::get().reset();
-    useShippedAssets();  // installs the UI's hit test
+    ShippedAssetsTest::SetUp();
     mgr().SetLanguage("English", true);
-    takeAssetProblems();
     logs->clear();
-  }
-  void TearDown() override {
-    if (HasFailure())
-      for (const auto& r : logs->records()) std::cerr << log::levelPrefix(r.level) << r.text << "\n";
-    Input::get().reset();
-    LoadedPlayerDataTest::TearDown();
-    setResources(nullptr);
   }
 
   // The village canvas, awake; its dialogs start on the next frame.
@@ -73,18 +60,7 @@ class VillageUiTest : public LoadedPlayerDataTest {
     Input::get().pointerUp(r.x + r.w / 2, r.y + r.h / 2);
     frames(1);
   }
-  // Draws the UI offscreen and keeps the picture for review as <build>/screenshots/<file>.
-  void drawForReview(const std::string& file) {
-    std::string error;
-    auto renderer = makeOffscreenRenderer(1080, 1920, error);
-    ASSERT_TRUE(renderer) << error;
-    renderer->beginFrame(Color::rgba8(150, 190, 120));
-    drawUi(*renderer);
-    renderer->endFrame();
-    const auto folder = std::filesystem::path(QUILLMERE_BUILD_DIR) / "screenshots";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(renderer->savePng((folder / file).string()));
-  }
+  void drawForReview(const std::string& file) { drawUiForReview(file); }
 
  private:
   GameObject* village_ = nullptr;

@@ -16,7 +16,7 @@
 #include "engine/asset_problems.h"
 #include "engine/resources.h"
 #include "support/player_data_fixture.h"
-#include "support/shipped_assets.h"
+#include "support/shipped_assets_fixture.h"
 
 namespace qm::test {
 namespace {
@@ -26,18 +26,7 @@ using ::testing::HasSubstr;
 
 constexpr const char* kFile = "Products/Products.json";
 
-class ShippedProducts : public LoadedPlayerDataTest {
- protected:
-  void SetUp() override {
-    LoadedPlayerDataTest::SetUp();
-    useShippedAssets();
-    takeAssetProblems();
-  }
-  void TearDown() override {
-    LoadedPlayerDataTest::TearDown();
-    setResources(nullptr);
-  }
-};
+using ShippedProducts = ShippedAssetsTest;
 
 TEST_F(ShippedProducts, EveryKindHasOneAssetWithTheTablesTimeAndPrice) {
   const ProductCatalog& catalog = ProductCatalog::GetInstance();
