@@ -5,6 +5,7 @@
 #include "account/register_settings_components.h"
 #include "app/scene_loader.h"
 #include "ui/register_ui_components.h"
+#include "village/register_village_components.h"
 
 namespace qm::app {
 
@@ -13,6 +14,7 @@ void registerAppComponents() {
   registerLoginComponents();
   registerPrivacyComponents();
   registerSettingsComponents();
+  registerVillageComponents();
   registerSceneComponents();
 }
 

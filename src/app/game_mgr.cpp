@@ -24,6 +24,8 @@
 #include "ui/source_text_lookup.h"
 #include "ui/text_rules.h"
 #include "ui/ui_mgr.h"
+#include "village/level_dialog.h"
+#include "village/order_popup.h"
 
 namespace qm {
 
@@ -47,6 +49,14 @@ void GameMgr::awake() {
     if (it == self->originalAndShow.end() || it->second.text.get() != &text) return std::nullopt;
     return it->second.source;
   });
+  setSourceTextUpdate([](const Text& text, const std::string& source) {
+    GameMgr* self = GameMgr::GetInstance();
+    if (!self) return false;
+    auto it = self->originalAndShow.find(&text);
+    if (it == self->originalAndShow.end() || it->second.text.get() != &text) return false;
+    it->second.source = source;
+    return true;
+  });
 }
 
 void GameMgr::start() { startRoutine(StartRoutine()); }
@@ -54,6 +64,7 @@ void GameMgr::start() { startRoutine(StartRoutine()); }
 void GameMgr::onDestroy() {
   if (GameFlow::Current() == this) GameFlow::SetCurrent(nullptr);
   setSourceTextLookup({});
+  setSourceTextUpdate({});
 }
 
 Routine GameMgr::StartRoutine() {
@@ -150,8 +161,9 @@ void GameMgr::OnTapTapLoginSucceeded() {
 }
 
 void GameMgr::ContinueToHomeAfterLogin() {
-  // The level dialog, which may have waited for the privacy gate, comes with the village.
   UIMgr::GetInstance().ShowPanel<HomePanel>("HomePanel", E_UI_Layer::Mid);
+  // The level dialog's opening after start-up waited for the privacy gate; the home screen is where it shows.
+  if (LevelDialog* levels = LevelDialog::GetInstance()) levels->OpenIfDeferredForPrivacy();
 }
 
 void GameMgr::UpdateCanvasLanguage() {
@@ -164,7 +176,6 @@ void GameMgr::UpdateCanvasLanguage() {
       it = originalAndShow.erase(it);
       continue;
     }
-    // The order dialog's product name and focus time join here once the village has its order dialog.
     // A count the app fills at run time (the menu's coins and gems) keeps what it shows now rather than
     // going back to the number its template started with.
     if (!isRunTimeNumberLabel(it->second.source)) text->setText(data.GetTranslation(it->second.source));
@@ -183,13 +194,16 @@ void GameMgr::ApplyCurrentLanguageFontToAllTmp() {
 }
 
 void GameMgr::RefreshSceneUiAfterLocalization() {
-  // The level dialog and the cooking dialog join here with the village; missing ones are skipped.
+  // The cooking dialog joins here with the kitchen; missing ones are skipped.
   MenuCanvasController* menu = MenuCanvasController::GetInstance();
   if (!menu) {
     auto found = GameObject::findComponents<MenuCanvasController>(true);
     if (!found.empty()) menu = found.front();
   }
   if (menu) menu->OnGameLocalizationReady();
+  if (LevelDialog* levels = LevelDialog::GetInstance()) levels->OnGameLocalizationReady();
+  // The order popup's product name follows from its stored source above; its focus time is composed.
+  for (OrderPopup* popup : GameObject::findComponents<OrderPopup>(true)) popup->ApplyLocalization();
   // Screens opened after the start (the home panel, the settings) follow the new language at once.
   for (BasePanel* panel : GameObject::findComponents<BasePanel>(true)) panel->ApplyLocalization();
 }

@@ -11,6 +11,8 @@
 #include "core/item.h"
 #include "core/player_data_mgr.h"
 #include "engine/script/script.h"
+#include "village/backpack.h"
+#include "village/storage.h"
 
 namespace qm::app {
 
@@ -54,10 +56,13 @@ bool goodsCommand(const std::vector<std::string>& args, std::string& error) {
   const int amount = *count(args[2]);
   if (args[0] == "add") {
     data.AddBackpack(item, amount);
-    return true;
+  } else {
+    const int times = *count(args[3]);
+    for (int i = 0; i < times; ++i) move(data, item, amount, i % 2 == 0);
+    Storage::OnUpdated();
   }
-  const int times = *count(args[3]);
-  for (int i = 0; i < times; ++i) move(data, item, amount, i % 2 == 0);
+  // The views of the goods (the backpack dialog, the shelves) follow the facades' events.
+  Backpack::NotifyUpdated();
   return true;
 }
 

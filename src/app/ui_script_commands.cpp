@@ -1,6 +1,7 @@
 #include "app/ui_script_commands.h"
 
 #include "app/game_mgr.h"
+#include "core/game_flow.h"
 
 #include <string>
 #include <vector>
@@ -54,8 +55,11 @@ void preloadPanelTemplate(const std::string& panelName) {
   resources().load<TemplateData>(UIMgr::kPanelFolder + panelName);
 }
 
-// The text pass of every open panel and of the menu canvas, as after a language update of the start-up.
+// The text pass of every open panel and of the menu canvas, as after a language update of the start-up;
+// once the start-up runs, the whole scene's texts and the village's dialogs too, as the settings screen has
+// them re-translated.
 void retranslateOpenUi() {
+  if (GameFlow* flow = GameFlow::Current()) flow->UpdateCanvasLanguage();
   UIMgr& ui = UIMgr::GetInstance();
   std::vector<std::string> names;
   for (const auto& entry : ui.panelDic) names.push_back(entry.first);

@@ -9,6 +9,10 @@ SourceTextLookup& lookupSlot() {
   static SourceTextLookup slot;
   return slot;
 }
+SourceTextUpdate& updateSlot() {
+  static SourceTextUpdate slot;
+  return slot;
+}
 }  // namespace
 
 void setSourceTextLookup(SourceTextLookup lookup) { lookupSlot() = std::move(lookup); }
@@ -17,6 +21,13 @@ std::optional<std::string> findSourceText(const Text& text) {
   const auto& lookup = lookupSlot();
   if (!lookup) return std::nullopt;
   return lookup(text);
+}
+
+void setSourceTextUpdate(SourceTextUpdate update) { updateSlot() = std::move(update); }
+
+bool updateSourceText(const Text& text, const std::string& source) {
+  const auto& update = updateSlot();
+  return update && update(text, source);
 }
 
 }  // namespace qm

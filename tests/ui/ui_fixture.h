@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "support/player_data_fixture.h"
+#include "support/review_screenshot.h"
 #include "ui/register_ui_components.h"
 #include "ui/ui_mgr.h"
 
@@ -63,17 +64,7 @@ class AppUiTest : public LoadedPlayerDataTest {
   UIMgr& ui() { return UIMgr::GetInstance(); }
 
   // Draws the UI offscreen and keeps the picture for review as <build>/screenshots/<file>.
-  void drawForReview(const std::string& file) {
-    std::string error;
-    auto renderer = makeOffscreenRenderer(1080, 1920, error);
-    ASSERT_TRUE(renderer) << error;
-    renderer->beginFrame(Color::rgba8(150, 190, 120));
-    drawUi(*renderer);
-    renderer->endFrame();
-    const auto folder = std::filesystem::path(QUILLMERE_BUILD_DIR) / "screenshots";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(renderer->savePng((folder / file).string()));
-  }
+  void drawForReview(const std::string& file) { drawUiForReview(file); }
 
   // A tap as a finger gives it: down and up at the centre of the object's box.
   void tap(GameObject& o) {
