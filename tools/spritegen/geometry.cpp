@@ -104,6 +104,7 @@ Placement Placement::after(const Placement& first) const {
   Placement out;
   out.cos = cos * first.cos - sin * first.sin;
   out.sin = sin * first.cos + cos * first.sin;
+  out.scale = scale * first.scale;
   const Vec2 shifted = apply({first.dx, first.dy});
   out.dx = shifted.x;
   out.dy = shifted.y;
@@ -123,7 +124,7 @@ double Geometry::distance(Vec2 p) const {
       break;
   }
   for (const auto& cut : cuts) d = std::max(d, -cut.distance(q));
-  return d;
+  return d * placement.scale;
 }
 
 Box Geometry::bounds() const {
