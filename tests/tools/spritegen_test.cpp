@@ -207,10 +207,12 @@ TEST(SpriteGenParts, APartIsDrawnWhereItIsMovedInTheColoursOfTheSprite) {
       "sprites": [{"name": "a", "size": [16, 4], "layers": [{"use": "pair", "move": [1, 0]}]},
                   {"name": "b", "size": [16, 4], "palette": {"coat": "#0000ff"}, "layers": [{"use": "post"}]},
                   {"name": "c", "size": [16, 4], "layers": [{"rect": [0, 0, 1, 4], "row": [4, 4, 0], "fill": "#000"}]},
-                  {"name": "d", "size": [16, 4], "layers": [{"use": "post", "scale": 2, "pivot": [0, 4], "move": [9, 0]}]}]})",
+                  {"name": "d", "size": [16, 4], "layers": [{"use": "post", "scale": 2, "pivot": [0, 4], "move": [9, 0]}]},
+                  {"name": "e", "size": [16, 4], "layers": [{"use": "post", "rotate": -90, "pivot": [0, 4], "move": [6, 0]}]}]})",
                                   "set.json");
-  ASSERT_EQ(sprites.size(), 4u);
-  const auto pair = render(sprites[0]), blue = render(sprites[1]), row = render(sprites[2]), big = render(sprites[3]);
+  ASSERT_EQ(sprites.size(), 5u);
+  const auto pair = render(sprites[0]), blue = render(sprites[1]), row = render(sprites[2]), big = render(sprites[3]),
+             lying = render(sprites[4]);
   EXPECT_EQ(rowOf(pair, 2), ".##..##.........");
   EXPECT_EQ(at(pair, 1, 2).r, 255);
   EXPECT_EQ(at(blue, 0, 2).b, 255);
@@ -219,6 +221,10 @@ TEST(SpriteGenParts, APartIsDrawnWhereItIsMovedInTheColoursOfTheSprite) {
   // Twice the size about its foot, so it grows up out of the sprite and to the right.
   EXPECT_EQ(rowOf(big, 0), ".........####...");
   EXPECT_EQ(rowOf(big, 3), ".........####...");
+  // A quarter turn about its foot lays it down along the bottom.
+  EXPECT_EQ(rowOf(lying, 1), "................");
+  EXPECT_EQ(rowOf(lying, 2), "..####..........");
+  EXPECT_EQ(rowOf(lying, 3), "..####..........");
 }
 
 TEST(SpriteGenTiles, AWrappedTileCarriesWhatLeavesOneEdgeInAtTheOther) {

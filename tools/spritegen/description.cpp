@@ -342,18 +342,23 @@ void placeLayer(Layer& l, const Placement& by) {
     p.radius *= by.scale;
   }
   l.strokeWidth *= by.scale;
+  const Vec2 origin = by.apply({});
+  auto turned = [&](Vec2 v) {
+    const Vec2 p = by.apply(v);
+    return Vec2{p.x - origin.x, p.y - origin.y};
+  };
   for (auto& shade : l.shades) {
-    shade.offset = {shade.offset.x * by.scale, shade.offset.y * by.scale};
+    shade.offset = turned(shade.offset);
     shade.blur *= by.scale;
   }
   if (l.shadow) {
-    l.shadow->offset = {l.shadow->offset.x * by.scale, l.shadow->offset.y * by.scale};
+    l.shadow->offset = turned(l.shadow->offset);
     l.shadow->blur *= by.scale;
   }
 }
 
-// A layer list in which {"use": part, "scale": s, "pivot": [x, y], "move": [x, y]} stands for the layers of a
-// named part of the set, scaled about the pivot and then moved.
+// A layer list in which {"use": part, "scale": s, "rotate": degrees, "pivot": [x, y], "move": [x, y]} stands
+// for the layers of a named part of the set, scaled and turned about the pivot and then moved.
 void addLayers(const json& list, const Context& ctx, Vec2 spriteCentre, std::vector<Layer>& out) {
   if (!list.is_array()) ctx.fail("\"layers\" must be a list");
   for (size_t j = 0; j < list.size(); ++j) {
@@ -365,7 +370,7 @@ void addLayers(const json& list, const Context& ctx, Vec2 spriteCentre, std::vec
       continue;
     }
     for (const auto& [key, value] : v.items()) {
-      if (key != "use" && key != "move" && key != "scale" && key != "pivot") {
+      if (key != "use" && key != "move" && key != "scale" && key != "rotate" && key != "pivot") {
         at.fail("unknown key \"" + key + "\" beside \"use\"");
       }
     }
@@ -379,15 +384,17 @@ void addLayers(const json& list, const Context& ctx, Vec2 spriteCentre, std::vec
     inside.depth = ctx.depth + 1;
     const size_t first = out.size();
     addLayers(part->second, inside, spriteCentre, out);
-    // Scaled about the pivot (the sprite's centre unless given), then moved.
+    // Scaled and turned about the pivot (the sprite's centre unless given), then moved.
     Placement by;
+    const Vec2 pivot = v.contains("pivot") ? point(v["pivot"], at, "\"pivot\"") : spriteCentre;
     if (v.contains("scale")) {
       const double scale = number(v["scale"], at, "\"scale\"");
       if (scale <= 0) at.fail("\"scale\" must be positive");
-      by = Placement::scaling(scale, v.contains("pivot") ? point(v["pivot"], at, "\"pivot\"") : spriteCentre);
+      by = Placement::scaling(scale, pivot);
     }
+    if (v.contains("rotate")) by = Placement::rotation(number(v["rotate"], at, "\"rotate\""), pivot).after(by);
     if (v.contains("move")) by = Placement::shift(point(v["move"], at, "\"move\"")).after(by);
-    if (v.contains("move") || v.contains("scale")) {
+    if (v.contains("move") || v.contains("scale") || v.contains("rotate")) {
       for (size_t k = first; k < out.size(); ++k) placeLayer(out[k], by);
     }
   }

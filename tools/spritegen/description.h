@@ -21,8 +21,8 @@
 //
 // Reuse and animation:
 //   "parts": { "tree": [layers...] } at the top names layer lists; a layer { "use": "tree", "scale": s,
-//   "pivot": [x, y], "move": [dx, dy] } draws one, scaled about the pivot (default: the sprite's centre),
-//   then moved. A sprite's own "palette" stands over the set's for its layers and the parts it uses.
+//   "rotate": degrees, "pivot": [x, y], "move": [dx, dy] } draws one, scaled and turned about the pivot
+//   (default: the sprite's centre), then moved. A sprite's own "palette" stands over the set's for its layers and the parts it uses.
 //   "clips": { "walk": { "frames": 8, "params": { "swing": { "wave": 20 }, "bob": [0, 1, ...] } } } at the top
 //   names frame sequences; a sprite with "clip": "walk" and "{frame}" in its name is drawn once a frame, and
 //   any number in it may then be a text such as "40 + swing * 0.5" over the clip's parameters and "frame",
