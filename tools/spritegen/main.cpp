@@ -3,9 +3,9 @@
 // Every sprite becomes <output folder>/<name>.png; a sprite with a 9-slice border also gets the side file
 // <name>.png.json that the engine reads. Files that an earlier run wrote and this one no longer produces are
 // removed, as the manifest records them.
-//   quillmere_spritegen --sheet <sheet.png> <name prefix> <sprite set.json>...
-// draws the sprites whose names begin with the prefix onto one contact sheet to look at, and lists where
-// each one is on it.
+//   quillmere_spritegen --sheet <sheet.png> <name prefix> [--zoom N] <sprite set.json>...
+// draws the sprites whose names begin with the prefix onto one contact sheet to look at (each pixel N times
+// as large), and lists where each one is on it.
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -39,15 +39,31 @@ void inParallel(size_t count, Job job) {
   for (auto& t : pool) t.join();
 }
 
-int drawSheet(const std::vector<spritegen::SpriteSpec>& all, const std::string& prefix, const std::filesystem::path& file) {
+qm::RgbaImage enlarged(const qm::RgbaImage& image, int zoom) {
+  qm::RgbaImage out{image.width * zoom, image.height * zoom, {}};
+  out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      const size_t from = (static_cast<size_t>(y / zoom) * static_cast<size_t>(image.width) + static_cast<size_t>(x / zoom)) * 4;
+      std::copy_n(&image.pixels[from], 4, &out.pixels[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4]);
+    }
+  }
+  return out;
+}
+
+int drawSheet(const std::vector<spritegen::SpriteSpec>& all, const std::string& prefix, int zoom,
+              const std::filesystem::path& file) {
   std::vector<const spritegen::SpriteSpec*> chosen;
   for (const auto& s : all) {
     if (s.name.starts_with(prefix)) chosen.push_back(&s);
   }
   std::vector<qm::RgbaImage> images(chosen.size());
-  inParallel(chosen.size(), [&](size_t i) { images[i] = spritegen::render(*chosen[i]); });
+  inParallel(chosen.size(), [&](size_t i) {
+    images[i] = spritegen::render(*chosen[i]);
+    if (zoom > 1) images[i] = enlarged(images[i], zoom);
+  });
   std::vector<spritegen::SheetPlace> places;
-  const qm::RgbaImage sheet = spritegen::contactSheet(images, 1600, 12, &places);
+  const qm::RgbaImage sheet = spritegen::contactSheet(images, 1600, 12 * zoom, &places);
   if (qm::Status st = qm::writePngFile(file, sheet, qm::FileAccess::Shared); !st.ok()) {
     std::cerr << "quillmere_spritegen: " << st.message() << "\n";
     return 1;
@@ -70,11 +86,13 @@ std::string sideFile(const qm::SliceBorder& b) {
 int main(int argc, char** argv) {
   if (argc < 4) {
     std::cerr << "usage: quillmere_spritegen <output folder> <manifest file> <sprite set.json>...\n"
-                 "       quillmere_spritegen --sheet <sheet.png> <name prefix> <sprite set.json>...\n";
+                 "       quillmere_spritegen --sheet <sheet.png> <name prefix> [--zoom N] <sprite set.json>...\n";
     return 2;
   }
   const bool sheet = std::string_view(argv[1]) == "--sheet";
-  const int firstSet = sheet ? 4 : 3;
+  const bool zoomed = sheet && argc > 5 && std::string_view(argv[4]) == "--zoom";
+  const int zoom = zoomed ? std::clamp(std::atoi(argv[5]), 1, 16) : 1;
+  const int firstSet = sheet ? (zoomed ? 6 : 4) : 3;
   if (argc <= firstSet) {
     std::cerr << "quillmere_spritegen: no sprite set given\n";
     return 2;
@@ -97,7 +115,7 @@ int main(int argc, char** argv) {
     std::cerr << "quillmere_spritegen: " << e.what() << "\n";
     return 1;
   }
-  if (sheet) return drawSheet(sprites, argv[3], argv[2]);
+  if (sheet) return drawSheet(sprites, argv[3], zoom, argv[2]);
 
   std::vector<std::string> written, errors;
   std::mutex lock;
