@@ -403,9 +403,6 @@ void addLayers(const json& list, const Context& ctx, Vec2 spriteCentre, std::vec
 // A seamless tile: each shape also appears shifted by the tile's size, so what leaves one edge comes back in
 // at the other (across or down only, for a strip such as a fence or a shore). Gradients do not repeat; tiles
 // keep to plain colours.
-struct Wrap {
-  bool across = false, down = false;
-};
 
 void wrapAround(Layer& l, int width, int height, Wrap wrap) {
   constexpr double kMargin = 16;  // shades and shadows reach this far beyond a shape
@@ -537,6 +534,7 @@ std::vector<SpriteSpec> parseDescription(std::string_view text, const std::strin
     for (int f = 0; f < (frames ? frames->frames : 1); ++f) {
       SpriteSpec spec;
       spec.name = name;
+      spec.wrap = wrap;
       Params values;
       if (frames) {
         spec.name.replace(slot, 7, std::to_string(f));

@@ -39,13 +39,16 @@ void inParallel(size_t count, Job job) {
   for (auto& t : pool) t.join();
 }
 
-qm::RgbaImage enlarged(const qm::RgbaImage& image, int zoom) {
-  qm::RgbaImage out{image.width * zoom, image.height * zoom, {}};
-  out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
-  for (int y = 0; y < out.height; ++y) {
-    for (int x = 0; x < out.width; ++x) {
-      const size_t from = (static_cast<size_t>(y / zoom) * static_cast<size_t>(image.width) + static_cast<size_t>(x / zoom)) * 4;
-      std::copy_n(&image.pixels[from], 4, &out.pixels[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4]);
+// An image `width` x `height` whose pixel (x, y) is the source's pixel at source(x, y).
+template <typename Source>
+qm::RgbaImage remapped(const qm::RgbaImage& image, int width, int height, Source source) {
+  qm::RgbaImage out{width, height, {}};
+  out.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto [sx, sy] = source(x, y);
+      std::copy_n(&image.pixels[(static_cast<size_t>(sy) * static_cast<size_t>(image.width) + static_cast<size_t>(sx)) * 4], 4,
+                  &out.pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4]);
     }
   }
   return out;
@@ -59,8 +62,11 @@ int drawSheet(const std::vector<spritegen::SpriteSpec>& all, const std::string& 
   }
   std::vector<qm::RgbaImage> images(chosen.size());
   inParallel(chosen.size(), [&](size_t i) {
-    images[i] = spritegen::render(*chosen[i]);
-    if (zoom > 1) images[i] = enlarged(images[i], zoom);
+    const qm::RgbaImage one = spritegen::render(*chosen[i]);
+    // A tile is shown twice each way it repeats, so that its seams can be seen.
+    const int across = chosen[i]->wrap.across ? 2 : 1, down = chosen[i]->wrap.down ? 2 : 1;
+    images[i] = remapped(one, one.width * across * zoom, one.height * down * zoom,
+                         [&](int x, int y) { return std::pair{x / zoom % one.width, y / zoom % one.height}; });
   });
   std::vector<spritegen::SheetPlace> places;
   const qm::RgbaImage sheet = spritegen::contactSheet(images, 1600, 12 * zoom, &places);
