@@ -405,14 +405,18 @@ void addLayers(const json& list, const Context& ctx, Vec2 spriteCentre, std::vec
 // keep to plain colours.
 
 void wrapAround(Layer& l, int width, int height, Wrap wrap) {
-  constexpr double kMargin = 16;  // shades and shadows reach this far beyond a shape
+  // A copy matters while its shape, or the shifted outline of its shadow or shades, reaches into the tile.
+  double margin = 1;
+  auto reachOf = [](Vec2 offset, double blur) { return std::max(std::abs(offset.x), std::abs(offset.y)) + blur + 1; };
+  if (l.shadow) margin = std::max(margin, reachOf(l.shadow->offset, l.shadow->blur));
+  for (const auto& shade : l.shades) margin = std::max(margin, reachOf(shade.offset, shade.blur));
   Geometry joined;
   joined.kind = Geometry::Kind::Union;
   for (int dy = wrap.down ? -1 : 0; dy <= (wrap.down ? 1 : 0); ++dy) {
     for (int dx = wrap.across ? -1 : 0; dx <= (wrap.across ? 1 : 0); ++dx) {
       Geometry copy = l.geometry;
       copy.placement = Placement::shift({dx * double(width), dy * double(height)}).after(l.geometry.placement);
-      const Box b = copy.bounds().grown(kMargin);
+      const Box b = copy.bounds().grown(margin);
       if (b.x1 < 0 || b.y1 < 0 || b.x0 > width || b.y0 > height) continue;
       joined.parts.push_back(std::move(copy));
     }

@@ -2,6 +2,7 @@
 // Shapes as signed distance fields: negative inside, positive outside, in sprite pixels. Distances let one
 // description give fill, inside border, soft shades and shadows from the same outline.
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace spritegen {
@@ -49,7 +50,16 @@ struct Geometry {
   std::vector<Geometry> parts, cuts;
   Placement placement;
 
+  // Set by prepare(): each part's bounds, kept only for parts whose field never undercuts the distance to
+  // them (the box of another part is skipped where it cannot come nearer than the nearest found).
+  std::vector<std::optional<Box>> partBoxes;
+
   double distance(Vec2 p) const;
+  // Readies the union members' bounds that make distance() quicker; the distances stay exactly the same.
+  void prepare();
+  // True when the field is the true distance, or a lower bound of it, and changes no faster than the point
+  // moves. The quick ellipse distance is neither.
+  bool steadyField() const;
   // A box that holds every point with distance < 0.
   Box bounds() const;
   // Centre of the unplaced bounds, the default pivot of a rotation.
