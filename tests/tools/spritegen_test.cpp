@@ -340,6 +340,126 @@ TEST_F(StagedSprites, EveryIconIsThereAtFullSizeAndDistinct) {
   }
 }
 
+// How unlike two images of one size are: the summed difference of their channels.
+long difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  long diff = 0;
+  for (size_t k = 0; k < a.size() && k < b.size(); ++k) diff += std::abs(int(a[k]) - int(b[k]));
+  return diff;
+}
+
+TEST_F(StagedSprites, EveryKindHasItsOwnDisplayModelInTheVillage) {
+  std::vector<std::shared_ptr<qm::Sprite>> loaded;
+  for (auto name : qm::kItemNames) {
+    auto sprite = load("Village/Display/" + std::string(name));
+    loaded.push_back(sprite);
+    if (!sprite) continue;
+    EXPECT_EQ(sprite->width(), 160) << name;
+    EXPECT_EQ(sprite->height(), 160) << name;
+    EXPECT_GT(filled(*sprite), 0.1) << name;
+    EXPECT_LT(filled(*sprite), 0.8) << name;
+  }
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    for (size_t j = i + 1; j < loaded.size(); ++j) {
+      if (!loaded[i] || !loaded[j]) continue;
+      EXPECT_GT(difference(loaded[i]->pixels(), loaded[j]->pixels()), 160L * 160L * 4L * 8L)
+          << qm::kItemNames[i] << " looks like " << qm::kItemNames[j];
+    }
+  }
+}
+
+TEST_F(StagedSprites, FiguresHaveTheirClipsInFramesOfOneSizeStandingOnTheirFeet) {
+  struct Clip {
+    const char* figure;
+    const char* clip;
+    int frames;
+  };
+  const Clip clips[] = {{"Farmer", "walk", 8}, {"Farmer", "idle", 4}, {"Farmer", "pick", 5},
+                        {"Granny", "walk", 8}, {"Granny", "idle", 4}, {"Kid", "walk", 8},
+                        {"Kid", "idle", 4},    {"Baker", "walk", 8},  {"Baker", "idle", 4}};
+  for (const auto& c : clips) {
+    const std::string stem = std::string("Village/Figures/") + c.figure + "/" + c.clip + "_";
+    EXPECT_FALSE(std::filesystem::exists(folder_ / (stem + std::to_string(c.frames) + ".png"))) << stem << " has more frames";
+    std::vector<std::uint8_t> previous;
+    for (int f = 0; f < c.frames; ++f) {
+      const std::string name = stem + std::to_string(f);
+      auto sprite = load(name);
+      if (!sprite) continue;
+      ASSERT_EQ(sprite->width(), 96) << name;
+      ASSERT_EQ(sprite->height(), 128) << name;
+      // The lowest solid row is the soles, on the feet point (48, 120), and the feet stand about its middle.
+      auto solidAt = [&](int x, int y) { return sprite->pixels()[(static_cast<size_t>(y) * 96 + x) * 4 + 3] >= 200; };
+      int lowest = -1;
+      for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 96; ++x) lowest = solidAt(x, y) ? y : lowest;
+      }
+      EXPECT_NEAR(lowest, 120, 2) << name;
+      long sumX = 0, count = 0;
+      for (int y = std::max(lowest - 8, 0); y <= lowest; ++y) {
+        for (int x = 0; x < 96; ++x) {
+          if (solidAt(x, y)) sumX += x, ++count;
+        }
+      }
+      ASSERT_GT(count, 0) << name;
+      EXPECT_NEAR(static_cast<double>(sumX) / count, 50, 6) << name;
+      // Each frame moves on from the one before.
+      if (!previous.empty()) EXPECT_GT(difference(previous, sprite->pixels()), 96L * 40L) << name;
+      previous = sprite->pixels();
+    }
+  }
+}
+
+// The ground is laid from tiles: each is drawn as a repeating tile (which carries what leaves one edge in
+// at the other, see SpriteGenTiles), and it leaves no hole for what lies below to show through.
+TEST_F(StagedSprites, GroundTilesRepeatAndCoverTheGround) {
+  const std::filesystem::path set = std::filesystem::path(QUILLMERE_SPRITE_SETS) / "village_land.json";
+  auto text = qm::readFile(set);
+  ASSERT_TRUE(text);
+  int tiles = 0;
+  for (const auto& spec : parseDescription(*text, set.string())) {
+    if (!spec.name.starts_with("Village/Ground/")) continue;
+    const bool fence = spec.name.find("fence") != std::string::npos;
+    if (fence && spec.name.ends_with("_post")) continue;  // a single post stands alone
+    EXPECT_TRUE(spec.wrap.across || spec.wrap.down) << spec.name << " does not repeat";
+    auto sprite = load(spec.name);
+    if (!sprite) continue;
+    ++tiles;
+    if (!fence) EXPECT_EQ(filled(*sprite), 1.0) << spec.name;
+  }
+  EXPECT_GE(tiles, 10);
+}
+
+// The village's sprite list is what the scene is built from: every sprite it names exists, and every
+// sprite of the village is in it.
+TEST_F(StagedSprites, TheVillageSpriteListNamesEverySprite) {
+  auto doc = qm::readFile(std::filesystem::path(QUILLMERE_SPRITE_SETS) / "VILLAGE.md");
+  ASSERT_TRUE(doc);
+  std::set<std::string> listed;
+  for (size_t at = doc->find("`Village/"); at != std::string::npos; at = doc->find("`Village/", at + 1)) {
+    const size_t end = doc->find('`', at + 1);
+    ASSERT_NE(end, std::string::npos);
+    std::string name = doc->substr(at + 1, end - at - 1);
+    if (name.find_first_of("<…") != std::string::npos) continue;  // a pattern such as Village/Display/<Item>
+    // A clip is written name_{0..N}: each of its frames.
+    if (const size_t range = name.find("_{0.."); range != std::string::npos) {
+      const int last = std::stoi(name.substr(range + 5));
+      for (int f = 0; f <= last; ++f) listed.insert(name.substr(0, range + 1) + std::to_string(f));
+    } else {
+      listed.insert(name);
+    }
+  }
+  for (const auto& name : listed) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / (name + ".png"))) << name << " is listed but not drawn";
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(QUILLMERE_SPRITE_SETS)) {
+    if (entry.path().extension() != ".json") continue;
+    auto text = qm::readFile(entry.path());
+    ASSERT_TRUE(text);
+    for (const auto& s : parseDescription(*text, entry.path().string())) {
+      if (s.name.starts_with("Village/")) EXPECT_TRUE(listed.contains(s.name)) << s.name << " is drawn but not listed";
+    }
+  }
+}
+
 TEST_F(StagedSprites, EverySetInTheSourceParsesAndNamesAreUnique) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(QUILLMERE_SPRITE_SETS)) {
