@@ -1,6 +1,9 @@
 #include "description.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <numbers>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -11,16 +14,23 @@ namespace {
 
 using nlohmann::json;
 using Palette = std::map<std::string, Color, std::less<>>;
+using Params = std::map<std::string, double, std::less<>>;
+using Parts = std::map<std::string, json, std::less<>>;
 
 struct Context {
   std::string where;
   const Palette* palette = nullptr;
+  const Params* params = nullptr;  // the values of the frame being drawn; none outside a clip
+  const Parts* parts = nullptr;
+  int depth = 0;                   // of "use" inside "use"
   [[noreturn]] void fail(const std::string& why) const { throw DescriptionError(where + ": " + why); }
 };
 
+double expression(std::string_view text, const Context& ctx);
+
 const std::set<std::string, std::less<>> kShapeKeys{"rect",   "radius", "circle", "ellipse", "polygon", "round",
                                                      "line",   "thickness", "smooth", "union", "cut", "rotate",
-                                                     "pivot",  "repeat", "around"};
+                                                     "pivot",  "repeat", "around", "move", "row"};
 const std::set<std::string, std::less<>> kPaintKeys{"fill", "outline", "outlineWidth", "shade", "shadow", "opacity"};
 
 void checkKeys(const json& object, const std::set<std::string, std::less<>>& a,
@@ -32,9 +42,83 @@ void checkKeys(const json& object, const std::set<std::string, std::less<>>& a,
 }
 
 double number(const json& v, const Context& ctx, const char* what) {
-  if (!v.is_number()) ctx.fail(std::string(what) + " must be a number");
+  if (v.is_string() && ctx.params) return expression(v.get_ref<const std::string&>(), ctx);
+  if (!v.is_number()) ctx.fail(std::string(what) + (ctx.params ? " must be a number or a sum of parameters" : " must be a number"));
   return v.get<double>();
 }
+
+// A frame's number written from its parameters: "12 + bob", "-swing * 0.5", "(a - b) * 2".
+class ExpressionReader {
+ public:
+  ExpressionReader(std::string_view text, const Context& ctx) : text_(text), ctx_(ctx) {}
+
+  double read() {
+    const double v = sum();
+    skipSpace();
+    if (at_ != text_.size()) bad();
+    return v;
+  }
+
+ private:
+  double sum() {
+    double v = product();
+    for (skipSpace(); accept('+') || accept('-'); skipSpace()) {
+      const bool minus = text_[at_ - 1] == '-';
+      const double w = product();
+      v = minus ? v - w : v + w;
+    }
+    return v;
+  }
+  double product() {
+    double v = factor();
+    for (skipSpace(); accept('*') || accept('/'); skipSpace()) {
+      const bool divide = text_[at_ - 1] == '/';
+      const double w = factor();
+      if (divide && w == 0) ctx_.fail("division by zero in \"" + std::string(text_) + "\"");
+      v = divide ? v / w : v * w;
+    }
+    return v;
+  }
+  double factor() {
+    skipSpace();
+    if (accept('-')) return -factor();
+    if (accept('(')) {
+      const double v = sum();
+      skipSpace();
+      if (!accept(')')) bad();
+      return v;
+    }
+    const size_t start = at_;
+    if (at_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[at_])) || text_[at_] == '.')) {
+      while (at_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[at_])) || text_[at_] == '.')) ++at_;
+      try {
+        return std::stod(std::string(text_.substr(start, at_ - start)));
+      } catch (const std::exception&) {
+        bad();
+      }
+    }
+    while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_')) ++at_;
+    if (at_ == start) bad();
+    const std::string_view name = text_.substr(start, at_ - start);
+    auto it = ctx_.params->find(name);
+    if (it == ctx_.params->end()) ctx_.fail("unknown parameter \"" + std::string(name) + "\"");
+    return it->second;
+  }
+  bool accept(char c) {
+    if (at_ < text_.size() && text_[at_] == c) return ++at_, true;
+    return false;
+  }
+  void skipSpace() {
+    while (at_ < text_.size() && text_[at_] == ' ') ++at_;
+  }
+  [[noreturn]] void bad() const { ctx_.fail("cannot read \"" + std::string(text_) + "\""); }
+
+  std::string_view text_;
+  const Context& ctx_;
+  size_t at_ = 0;
+};
+
+double expression(std::string_view text, const Context& ctx) { return ExpressionReader(text, ctx).read(); }
 
 std::vector<double> numbers(const json& v, size_t count, const Context& ctx, const char* what) {
   if (!v.is_array() || v.size() != count) ctx.fail(std::string(what) + " must be " + std::to_string(count) + " numbers");
@@ -173,6 +257,24 @@ Geometry shape(const json& v, const Context& ctx, Vec2 spriteCentre) {
     const Vec2 pivot = v.contains("pivot") ? point(v["pivot"], ctx, "\"pivot\"") : g.localCentre();
     g.placement = Placement::rotation(number(v["rotate"], ctx, "\"rotate\""), pivot);
   }
+  if (v.contains("move")) g.placement = Placement::shift(point(v["move"], ctx, "\"move\"")).after(g.placement);
+  if (v.contains("row")) {
+    // Copies in a line, each one step further: fence posts, crop rows, shelf boards.
+    const json& row = v["row"];
+    if (!row.is_array() || row.size() != 3 || !row[0].is_number_integer() || row[0].get<int>() < 1) {
+      ctx.fail("\"row\" is [copies, step x, step y] with copies a whole number >= 1");
+    }
+    const int copies = row[0].get<int>();
+    const Vec2 step{number(row[1], ctx, "\"row\""), number(row[2], ctx, "\"row\"")};
+    Geometry joined;
+    joined.kind = Geometry::Kind::Union;
+    for (int i = 0; i < copies; ++i) {
+      Geometry copy = g;
+      copy.placement = Placement::shift({step.x * i, step.y * i}).after(g.placement);
+      joined.parts.push_back(std::move(copy));
+    }
+    g = std::move(joined);
+  }
   if (v.contains("repeat")) {
     if (!v["repeat"].is_number_integer() || v["repeat"].get<int>() < 1) ctx.fail("\"repeat\" must be a whole number >= 1");
     const int copies = v["repeat"].get<int>();
@@ -228,60 +330,248 @@ Layer layer(const json& v, const Context& ctx, Vec2 spriteCentre) {
   return l;
 }
 
+// Moves and scales a drawn layer, with its gradients, border, shades and shadow.
+void placeLayer(Layer& l, const Placement& by) {
+  l.geometry.placement = by.after(l.geometry.placement);
+  for (std::optional<Paint>* paint : {&l.fill, &l.stroke}) {
+    if (!*paint) continue;
+    Paint& p = **paint;
+    p.from = by.apply(p.from);
+    p.to = by.apply(p.to);
+    p.centre = by.apply(p.centre);
+    p.radius *= by.scale;
+  }
+  l.strokeWidth *= by.scale;
+  const Vec2 origin = by.apply({});
+  auto turned = [&](Vec2 v) {
+    const Vec2 p = by.apply(v);
+    return Vec2{p.x - origin.x, p.y - origin.y};
+  };
+  for (auto& shade : l.shades) {
+    shade.offset = turned(shade.offset);
+    shade.blur *= by.scale;
+  }
+  if (l.shadow) {
+    l.shadow->offset = turned(l.shadow->offset);
+    l.shadow->blur *= by.scale;
+  }
+}
+
+// A layer list in which {"use": part, "scale": s, "rotate": degrees, "pivot": [x, y], "move": [x, y]} stands
+// for the layers of a named part of the set, scaled and turned about the pivot and then moved.
+void addLayers(const json& list, const Context& ctx, Vec2 spriteCentre, std::vector<Layer>& out) {
+  if (!list.is_array()) ctx.fail("\"layers\" must be a list");
+  for (size_t j = 0; j < list.size(); ++j) {
+    const json& v = list[j];
+    Context at = ctx;
+    at.where = ctx.where + ", layer " + std::to_string(j);
+    if (!v.is_object() || !v.contains("use")) {
+      out.push_back(layer(v, at, spriteCentre));
+      continue;
+    }
+    for (const auto& [key, value] : v.items()) {
+      if (key != "use" && key != "move" && key != "scale" && key != "rotate" && key != "pivot") {
+        at.fail("unknown key \"" + key + "\" beside \"use\"");
+      }
+    }
+    if (!v["use"].is_string()) at.fail("\"use\" must name a part");
+    const std::string& name = v["use"].get_ref<const std::string&>();
+    auto part = ctx.parts ? ctx.parts->find(name) : Parts::const_iterator{};
+    if (!ctx.parts || part == ctx.parts->end()) at.fail("unknown part \"" + name + "\"");
+    if (ctx.depth >= 8) at.fail("parts use each other too deeply (a part that uses itself?)");
+    Context inside = at;
+    inside.where = at.where + " (part \"" + name + "\")";
+    inside.depth = ctx.depth + 1;
+    const size_t first = out.size();
+    addLayers(part->second, inside, spriteCentre, out);
+    // Scaled and turned about the pivot (the sprite's centre unless given), then moved.
+    Placement by;
+    const Vec2 pivot = v.contains("pivot") ? point(v["pivot"], at, "\"pivot\"") : spriteCentre;
+    if (v.contains("scale")) {
+      const double scale = number(v["scale"], at, "\"scale\"");
+      if (scale <= 0) at.fail("\"scale\" must be positive");
+      by = Placement::scaling(scale, pivot);
+    }
+    if (v.contains("rotate")) by = Placement::rotation(number(v["rotate"], at, "\"rotate\""), pivot).after(by);
+    if (v.contains("move")) by = Placement::shift(point(v["move"], at, "\"move\"")).after(by);
+    if (v.contains("move") || v.contains("scale") || v.contains("rotate")) {
+      for (size_t k = first; k < out.size(); ++k) placeLayer(out[k], by);
+    }
+  }
+}
+
+// A seamless tile: each shape also appears shifted by the tile's size, so what leaves one edge comes back in
+// at the other (across or down only, for a strip such as a fence or a shore). Gradients do not repeat; tiles
+// keep to plain colours.
+
+void wrapAround(Layer& l, int width, int height, Wrap wrap) {
+  // A copy matters while its shape, or the shifted outline of its shadow or shades, reaches into the tile.
+  double margin = 1;
+  auto reachOf = [](Vec2 offset, double blur) { return std::max(std::abs(offset.x), std::abs(offset.y)) + blur + 1; };
+  if (l.shadow) margin = std::max(margin, reachOf(l.shadow->offset, l.shadow->blur));
+  for (const auto& shade : l.shades) margin = std::max(margin, reachOf(shade.offset, shade.blur));
+  Geometry joined;
+  joined.kind = Geometry::Kind::Union;
+  for (int dy = wrap.down ? -1 : 0; dy <= (wrap.down ? 1 : 0); ++dy) {
+    for (int dx = wrap.across ? -1 : 0; dx <= (wrap.across ? 1 : 0); ++dx) {
+      Geometry copy = l.geometry;
+      copy.placement = Placement::shift({dx * double(width), dy * double(height)}).after(l.geometry.placement);
+      const Box b = copy.bounds().grown(margin);
+      if (b.x1 < 0 || b.y1 < 0 || b.x0 > width || b.y0 > height) continue;
+      joined.parts.push_back(std::move(copy));
+    }
+  }
+  l.geometry = std::move(joined);
+}
+
+// The values of each parameter of a clip, one per frame.
+struct Clip {
+  int frames = 1;
+  std::map<std::string, std::vector<double>, std::less<>> params;
+};
+
+Clip clip(const json& v, const Context& ctx) {
+  if (!v.is_object()) ctx.fail("a clip must be an object");
+  for (const auto& [key, value] : v.items()) {
+    if (key != "frames" && key != "params") ctx.fail("unknown key \"" + key + "\"");
+  }
+  Clip c;
+  if (!v.contains("frames") || !v["frames"].is_number_integer() || v["frames"].get<int>() < 1 || v["frames"].get<int>() > 64) {
+    ctx.fail("\"frames\" must be a whole number from 1 to 64");
+  }
+  c.frames = v["frames"].get<int>();
+  const json& params = v.value("params", json::object());
+  if (!params.is_object()) ctx.fail("\"params\" must be an object");
+  for (const auto& [name, p] : params.items()) {
+    Context at{ctx.where + ", parameter \"" + name + "\""};
+    std::vector<double>& values = c.params[name];
+    if (p.is_number()) {
+      values.assign(static_cast<size_t>(c.frames), p.get<double>());
+    } else if (p.is_array()) {
+      values = numbers(p, static_cast<size_t>(c.frames), at, "a list of values");
+    } else if (p.is_object()) {
+      // A wave over the clip: base + wave * sin(360 * cycles * frame / frames + phase), a loop that closes.
+      for (const auto& [key, value] : p.items()) {
+        if (key != "wave" && key != "cycles" && key != "phase" && key != "base") at.fail("unknown key \"" + key + "\"");
+      }
+      if (!p.contains("wave")) at.fail("needs a \"wave\" (its height)");
+      const double wave = number(p["wave"], at, "\"wave\"");
+      const double cycles = p.contains("cycles") ? number(p["cycles"], at, "\"cycles\"") : 1;
+      const double phase = p.contains("phase") ? number(p["phase"], at, "\"phase\"") : 0;
+      const double base = p.contains("base") ? number(p["base"], at, "\"base\"") : 0;
+      for (int i = 0; i < c.frames; ++i) {
+        const double turn = 2 * std::numbers::pi * cycles * i / c.frames + phase * std::numbers::pi / 180;
+        // Rounded to 1/1000 px so that the drawing does not hang on the last bits of sin().
+        values.push_back(std::round((base + wave * std::sin(turn)) * 1000) / 1000);
+      }
+    } else {
+      at.fail("a parameter is a number, a list with one value a frame, or a wave");
+    }
+  }
+  return c;
+}
+
+const std::set<std::string, std::less<>> kSpriteKeys{"name", "size", "border", "layers", "palette", "clip", "wrap"};
+
 }  // namespace
 
 std::vector<SpriteSpec> parseDescription(std::string_view text, const std::string& source) {
   json doc = json::parse(text, nullptr, false);
-  Context ctx{source, nullptr};
+  Context ctx{source};
   if (doc.is_discarded() || !doc.is_object()) ctx.fail("not a JSON object");
   for (const auto& [key, value] : doc.items()) {
-    if (key != "palette" && key != "sprites") ctx.fail("unknown key \"" + key + "\"");
+    if (key != "palette" && key != "sprites" && key != "parts" && key != "clips") ctx.fail("unknown key \"" + key + "\"");
   }
-  Palette palette;
-  if (doc.contains("palette")) {
-    if (!doc["palette"].is_object()) ctx.fail("\"palette\" must be an object");
-    for (const auto& [name, value] : doc["palette"].items()) {
-      Context at{source + ": palette \"" + name + "\"", nullptr};
+  auto readPalette = [](const json& list, const std::string& where, Palette& palette) {
+    if (!list.is_object()) Context{where}.fail("\"palette\" must be an object");
+    for (const auto& [name, value] : list.items()) {
+      Context at{where + ": palette \"" + name + "\"", &palette};
       palette[name] = color(value, at);
     }
+  };
+  Palette palette;
+  if (doc.contains("palette")) readPalette(doc["palette"], source, palette);
+  Parts parts;
+  if (doc.contains("parts")) {
+    if (!doc["parts"].is_object()) ctx.fail("\"parts\" must be an object of layer lists");
+    for (const auto& [name, list] : doc["parts"].items()) parts[name] = list;
+  }
+  std::map<std::string, Clip, std::less<>> clips;
+  if (doc.contains("clips")) {
+    if (!doc["clips"].is_object()) ctx.fail("\"clips\" must be an object");
+    for (const auto& [name, c] : doc["clips"].items()) clips[name] = clip(c, Context{source + ": clip \"" + name + "\""});
   }
   if (!doc.contains("sprites") || !doc["sprites"].is_array()) ctx.fail("needs a \"sprites\" list");
   std::vector<SpriteSpec> out;
   for (size_t i = 0; i < doc["sprites"].size(); ++i) {
     const json& s = doc["sprites"][i];
-    Context at{source + ": sprite " + std::to_string(i), &palette};
+    Context at{source + ": sprite " + std::to_string(i), &palette, nullptr, &parts};
     if (!s.is_object()) at.fail("expected an object");
     for (const auto& [key, value] : s.items()) {
-      if (key != "name" && key != "size" && key != "border" && key != "layers") at.fail("unknown key \"" + key + "\"");
+      if (!kSpriteKeys.contains(key)) at.fail("unknown key \"" + key + "\"");
     }
-    SpriteSpec spec;
     if (!s.contains("name") || !s["name"].is_string() || s["name"].get<std::string>().empty()) at.fail("needs a \"name\"");
-    spec.name = s["name"].get<std::string>();
-    at.where = source + ": sprite \"" + spec.name + "\"";
-    if (spec.name.front() == '/' || spec.name.find("..") != std::string::npos) at.fail("the name must be a relative path");
-    if (!s.contains("size")) at.fail("needs a \"size\"");
-    auto size = numbers(s["size"], 2, at, "\"size\"");
-    spec.width = static_cast<int>(size[0]);
-    spec.height = static_cast<int>(size[1]);
-    if (spec.width < 1 || spec.height < 1 || spec.width > 4096 || spec.height > 4096 || spec.width != size[0] ||
-        spec.height != size[1]) {
-      at.fail("\"size\" must be whole numbers from 1 to 4096");
+    const std::string name = s["name"].get<std::string>();
+    at.where = source + ": sprite \"" + name + "\"";
+    if (name.front() == '/' || name.find("..") != std::string::npos) at.fail("the name must be a relative path");
+    // A sprite's own colours stand over the set's: one figure drawn in another's clothes.
+    Palette own = palette;
+    if (s.contains("palette")) readPalette(s["palette"], at.where, own);
+    at.palette = &own;
+    const Clip* frames = nullptr;
+    const size_t slot = name.find("{frame}");
+    if (s.contains("clip")) {
+      if (!s["clip"].is_string() || !clips.contains(s["clip"].get<std::string>())) at.fail("names no clip of the set");
+      frames = &clips.find(s["clip"].get<std::string>())->second;
+      if (slot == std::string::npos) at.fail("a clip's name needs \"{frame}\" where the frame number goes");
+    } else if (slot != std::string::npos) {
+      at.fail("\"{frame}\" in the name of a sprite without a \"clip\"");
     }
-    if (s.contains("border")) {
-      auto b = numbers(s["border"], 4, at, "\"border\"");
-      spec.border = {static_cast<int>(b[0]), static_cast<int>(b[1]), static_cast<int>(b[2]), static_cast<int>(b[3])};
-      if (spec.border.left < 0 || spec.border.top < 0 || spec.border.right < 0 || spec.border.bottom < 0 ||
-          spec.border.left + spec.border.right > spec.width || spec.border.top + spec.border.bottom > spec.height) {
-        at.fail("\"border\" does not fit the sprite");
+    Wrap wrap;
+    if (s.contains("wrap")) {
+      const json& w = s["wrap"];
+      if (w == json(true)) wrap = {true, true};
+      else if (w == json("x")) wrap = {true, false};
+      else if (w == json("y")) wrap = {false, true};
+      else if (w != json(false)) at.fail("\"wrap\" is true, false, \"x\" (across) or \"y\" (down)");
+    }
+    for (int f = 0; f < (frames ? frames->frames : 1); ++f) {
+      SpriteSpec spec;
+      spec.name = name;
+      spec.wrap = wrap;
+      Params values;
+      if (frames) {
+        spec.name.replace(slot, 7, std::to_string(f));
+        values["frame"] = f;
+        values["frames"] = frames->frames;
+        for (const auto& [param, list] : frames->params) values[param] = list[static_cast<size_t>(f)];
+        at.params = &values;
       }
+      if (!s.contains("size")) at.fail("needs a \"size\"");
+      auto size = numbers(s["size"], 2, at, "\"size\"");
+      spec.width = static_cast<int>(size[0]);
+      spec.height = static_cast<int>(size[1]);
+      if (spec.width < 1 || spec.height < 1 || spec.width > 4096 || spec.height > 4096 || spec.width != size[0] ||
+          spec.height != size[1]) {
+        at.fail("\"size\" must be whole numbers from 1 to 4096");
+      }
+      if (s.contains("border")) {
+        auto b = numbers(s["border"], 4, at, "\"border\"");
+        spec.border = {static_cast<int>(b[0]), static_cast<int>(b[1]), static_cast<int>(b[2]), static_cast<int>(b[3])};
+        if (spec.border.left < 0 || spec.border.top < 0 || spec.border.right < 0 || spec.border.bottom < 0 ||
+            spec.border.left + spec.border.right > spec.width || spec.border.top + spec.border.bottom > spec.height) {
+          at.fail("\"border\" does not fit the sprite");
+        }
+      }
+      if (!s.contains("layers") || !s["layers"].is_array()) at.fail("needs a \"layers\" list");
+      Context frameAt = at;
+      if (frames) frameAt.where += ", frame " + std::to_string(f);
+      addLayers(s["layers"], frameAt, {spec.width / 2.0, spec.height / 2.0}, spec.layers);
+      if (wrap.across || wrap.down) {
+        for (auto& l : spec.layers) wrapAround(l, spec.width, spec.height, wrap);
+      }
+      out.push_back(std::move(spec));
     }
-    if (!s.contains("layers") || !s["layers"].is_array()) at.fail("needs a \"layers\" list");
-    const Vec2 centre{spec.width / 2.0, spec.height / 2.0};
-    for (size_t j = 0; j < s["layers"].size(); ++j) {
-      Context layerAt{at.where + ", layer " + std::to_string(j), &palette};
-      spec.layers.push_back(layer(s["layers"][j], layerAt, centre));
-    }
-    out.push_back(std::move(spec));
   }
   return out;
 }

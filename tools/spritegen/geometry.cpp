@@ -58,6 +58,13 @@ double lineDistance(const Geometry& g, Vec2 p) {
   return best - g.thickness / 2;
 }
 
+// How far p is from the box; 0 inside it.
+double boxDistance(const Box& b, Vec2 p) {
+  const double dx = std::max({b.x0 - p.x, 0.0, p.x - b.x1});
+  const double dy = std::max({b.y0 - p.y, 0.0, p.y - b.y1});
+  return length(dx, dy);
+}
+
 Box localBounds(const Geometry& g) {
   switch (g.kind) {
     case Geometry::Kind::RoundedRect: return {g.x, g.y, g.x + g.w, g.y + g.h};
@@ -104,6 +111,7 @@ Placement Placement::after(const Placement& first) const {
   Placement out;
   out.cos = cos * first.cos - sin * first.sin;
   out.sin = sin * first.cos + cos * first.sin;
+  out.scale = scale * first.scale;
   const Vec2 shifted = apply({first.dx, first.dy});
   out.dx = shifted.x;
   out.dy = shifted.y;
@@ -119,11 +127,38 @@ double Geometry::distance(Vec2 p) const {
     case Kind::Polygon: d = points.size() >= 3 ? polygonDistance(*this, q) : d; break;
     case Kind::Line: d = points.empty() ? d : lineDistance(*this, q); break;
     case Kind::Union:
-      for (const auto& part : parts) d = std::min(d, part.distance(q));
+      for (size_t i = 0; i < parts.size(); ++i) {
+        // Outside its box a part is at least as far as the box; inside it, it may be anywhere below that.
+        if (i < partBoxes.size() && partBoxes[i]) {
+          const double nearest = boxDistance(*partBoxes[i], q);
+          if (nearest > 0 && nearest >= d) continue;
+        }
+        d = std::min(d, parts[i].distance(q));
+      }
       break;
   }
   for (const auto& cut : cuts) d = std::max(d, -cut.distance(q));
-  return d;
+  return d * placement.scale;
+}
+
+void Geometry::prepare() {
+  partBoxes.clear();
+  for (auto& part : parts) {
+    part.prepare();
+    partBoxes.push_back(part.steadyField() ? std::optional<Box>(part.bounds()) : std::nullopt);
+  }
+  for (auto& cut : cuts) cut.prepare();
+}
+
+bool Geometry::steadyField() const {
+  if (kind == Kind::Ellipse && rx != ry) return false;
+  for (const auto& part : parts) {
+    if (!part.steadyField()) return false;
+  }
+  for (const auto& cut : cuts) {
+    if (!cut.steadyField()) return false;
+  }
+  return true;
 }
 
 Box Geometry::bounds() const {

@@ -2,6 +2,7 @@
 // Shapes as signed distance fields: negative inside, positive outside, in sprite pixels. Distances let one
 // description give fill, inside border, soft shades and shadows from the same outline.
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace spritegen {
@@ -16,14 +17,16 @@ struct Box {
   Box grown(double by) const { return {x0 - by, y0 - by, x1 + by, y1 + by}; }
 };
 
-// A rotation about the origin followed by a shift; rigid, so distances stay true.
+// A rotation about the origin and an even scale, followed by a shift; distances scale with it and stay true.
 struct Placement {
-  double cos = 1, sin = 0, dx = 0, dy = 0;
+  double cos = 1, sin = 0, dx = 0, dy = 0, scale = 1;
 
   static Placement rotation(double degrees, Vec2 pivot);
-  Vec2 apply(Vec2 p) const { return {cos * p.x - sin * p.y + dx, sin * p.x + cos * p.y + dy}; }
+  static Placement shift(Vec2 by) { return {1, 0, by.x, by.y}; }
+  static Placement scaling(double by, Vec2 pivot) { return {1, 0, pivot.x * (1 - by), pivot.y * (1 - by), by}; }
+  Vec2 apply(Vec2 p) const { return {scale * (cos * p.x - sin * p.y) + dx, scale * (sin * p.x + cos * p.y) + dy}; }
   Vec2 invert(Vec2 p) const {
-    const double x = p.x - dx, y = p.y - dy;
+    const double x = (p.x - dx) / scale, y = (p.y - dy) / scale;
     return {cos * x + sin * y, -sin * x + cos * y};
   }
   // This placement after `first`.
@@ -47,7 +50,16 @@ struct Geometry {
   std::vector<Geometry> parts, cuts;
   Placement placement;
 
+  // Set by prepare(): each part's bounds, kept only for parts whose field never undercuts the distance to
+  // them (the box of another part is skipped where it cannot come nearer than the nearest found).
+  std::vector<std::optional<Box>> partBoxes;
+
   double distance(Vec2 p) const;
+  // Readies the union members' bounds that make distance() quicker; the distances stay exactly the same.
+  void prepare();
+  // True when the field is the true distance, or a lower bound of it, and changes no faster than the point
+  // moves. The quick ellipse distance is neither.
+  bool steadyField() const;
   // A box that holds every point with distance < 0.
   Box bounds() const;
   // Centre of the unplaced bounds, the default pivot of a rotation.

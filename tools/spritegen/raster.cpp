@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace spritegen {
 
@@ -54,6 +55,44 @@ Premul sampleLayer(const Layer& layer, Vec2 p) {
   return c;
 }
 
+// Where a value sits against a threshold band for every sample of a pixel, from its value at the centre:
+// samples lie at most 0.53 px from it, and the field moves no faster than they do.
+enum class Side { Below, Above, Mixed };
+constexpr double kSampleReach = 0.6;
+Side side(double atCentre, double low, double high) {
+  if (atCentre <= low - kSampleReach) return Side::Below;
+  if (atCentre >= high + kSampleReach) return Side::Above;
+  return Side::Mixed;
+}
+
+bool solid(const std::optional<Paint>& p) { return p && (p->kind == Paint::Kind::Solid || p->stops.size() == 1); }
+
+// True when every sample of the pixel about `centre` gets the very same colour from the layer, so that one
+// sample stands for all of them.
+bool uniformOverPixel(const Layer& layer, Vec2 centre) {
+  if (layer.shadow) {
+    const auto& s = layer.shadow;
+    if (side(layer.geometry.distance(minus(centre, s->offset)), -s->blur / 2, s->blur / 2) == Side::Mixed) return false;
+  }
+  const double d = layer.geometry.distance(centre);
+  if (side(d, 0, 0) == Side::Above) return true;  // outside: only the shadow, settled above
+  if (side(d, 0, 0) == Side::Mixed) return false;
+  if (layer.stroke) {
+    // Wholly in the border band, or wholly inside it.
+    const bool band = d >= -layer.strokeWidth + kSampleReach && d <= -kSampleReach;
+    if (!band && side(d, -layer.strokeWidth, -layer.strokeWidth) != Side::Below) return false;
+    if (band && !solid(layer.stroke)) return false;
+  }
+  if (layer.fill) {
+    if (!solid(layer.fill)) return false;
+    for (const auto& shade : layer.shades) {
+      // Full outside the shifted shape, none `blur` inside it.
+      if (side(-layer.geometry.distance(minus(centre, shade.offset)), 0, shade.blur) == Side::Mixed) return false;
+    }
+  }
+  return true;
+}
+
 // Pixels that the layer can touch, clipped to the sprite.
 struct PixelRange {
   int x0, y0, x1, y1;
@@ -83,14 +122,42 @@ qm::RgbaImage render(const SpriteSpec& sprite) {
   std::vector<Premul> canvas(static_cast<size_t>(w) * static_cast<size_t>(h));
   constexpr int n = kSamplesPerAxis;
   constexpr double weight = 1.0 / (n * n);
-  for (const auto& layer : sprite.layers) {
+  for (Layer layer : sprite.layers) {
+    layer.geometry.prepare();
     const PixelRange r = reach(layer, w, h);
+    const bool steady = layer.geometry.steadyField();
+    // Blocks of pixels that lie wholly outside the shape and its shadow are left as they are: every sample
+    // there is clear, and clear over a pixel leaves it unchanged.
+    constexpr int kBlock = 8;
+    std::vector<bool> clear;
+    const int blocksAcross = (r.x1 - r.x0 + kBlock - 1) / kBlock;
+    if (steady) {
+      const int blocksDown = (r.y1 - r.y0 + kBlock - 1) / kBlock;
+      clear.resize(static_cast<size_t>(blocksAcross) * static_cast<size_t>(std::max(blocksDown, 0)));
+      const double radius = kBlock * std::numbers::sqrt2 / 2 + kSampleReach;
+      for (int by = 0; by < blocksDown; ++by) {
+        for (int bx = 0; bx < blocksAcross; ++bx) {
+          const Vec2 c{r.x0 + (bx + 0.5) * kBlock, r.y0 + (by + 0.5) * kBlock};
+          bool out = layer.geometry.distance(c) >= radius;
+          if (out && layer.shadow) out = layer.geometry.distance(minus(c, layer.shadow->offset)) >= layer.shadow->blur / 2 + radius;
+          clear[static_cast<size_t>(by) * static_cast<size_t>(blocksAcross) + static_cast<size_t>(bx)] = out;
+        }
+      }
+    }
     for (int y = r.y0; y < r.y1; ++y) {
       for (int x = r.x0; x < r.x1; ++x) {
+        if (steady && clear[static_cast<size_t>((y - r.y0) / kBlock) * static_cast<size_t>(blocksAcross) +
+                            static_cast<size_t>((x - r.x0) / kBlock)]) {
+          continue;
+        }
+        // A pixel that the layer paints evenly takes one sample, added up as often as the grid would, so the
+        // result is the very same to the last bit.
+        const bool uniform = steady && uniformOverPixel(layer, {x + 0.5, y + 0.5});
+        const Premul once = uniform ? sampleLayer(layer, {x + 0.5 / n, y + 0.5 / n}) : Premul{};
         Premul sum;
         for (int sy = 0; sy < n; ++sy) {
           for (int sx = 0; sx < n; ++sx) {
-            const Premul s = sampleLayer(layer, {x + (sx + 0.5) / n, y + (sy + 0.5) / n});
+            const Premul s = uniform ? once : sampleLayer(layer, {x + (sx + 0.5) / n, y + (sy + 0.5) / n});
             sum = {sum.r + s.r, sum.g + s.g, sum.b + s.b, sum.a + s.a};
           }
         }

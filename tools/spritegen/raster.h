@@ -37,11 +37,17 @@ struct Layer {
   double opacity = 1;
 };
 
+// A seamless tile repeats across, down or both.
+struct Wrap {
+  bool across = false, down = false;
+};
+
 struct SpriteSpec {
   std::string name;  // resource path without extension, e.g. "UI/Sprites/panel"
   int width = 0;
   int height = 0;
   qm::SliceBorder border;
+  Wrap wrap;
   std::vector<Layer> layers;
 };
 
