@@ -145,7 +145,12 @@ else
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-measure.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+idle_runner=""  # the process group of the idle run going on in the background, ended with the script
+cleanup() {
+  [[ -z $idle_runner ]] || kill -- "-$idle_runner" 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 # ---- the returning player
 
@@ -257,9 +262,11 @@ idle_run() {
   local result=$work/r pid t0 c0 t1 c1 rest launched left
   rm -f "$result" "$result.pid" "$result.out" "$result.err"
   launched=$(now_us)
-  xvfb-run -a -s "$xvfb_screen" "$self" __timed "$result" "$result.pid" "$@" \
+  # In a process group of its own, so that an interrupted measurement ends all of it.
+  setsid xvfb-run -a -s "$xvfb_screen" "$self" __timed "$result" "$result.pid" "$@" \
     > "$result.out" 2> "$result.err" < /dev/null &
   local runner=$!
+  idle_runner=$runner
   until [[ -s $result.pid ]] && grep -qF -- "$marker" "$marker_file" 2> /dev/null; do
     if ! kill -0 "$runner" 2> /dev/null || (($(now_us) - launched > 60000000)); then
       wait "$runner" || true
@@ -285,6 +292,7 @@ idle_run() {
   rest=$(awk -v c="$((c1 - c0))" -v hz="$(getconf CLK_TCK)" -v us="$((t1 - t0))" \
     'BEGIN { printf "%.3f", 100 * (c / hz) / (us / 1e6) }')
   wait "$runner" || true
+  idle_runner=""
   [[ -s $result ]] || {
     cat "$result.out" "$result.err" >&2
     die "idle run $run of the $side: xvfb-run failed"
@@ -364,7 +372,7 @@ line() {
     app = sprintf(cell, x[1] / k, x[2] / k, x[3] / k)
     floor = sprintf(cell, y[1] / k, y[2] / k, y[3] / k)
     ratio = y[1] > 0 ? sprintf("%.2f", x[1] / y[1]) : "-"
-    printf "%-34s %-28s %-28s %s\n", label, app, floor, ratio
+    printf "%-36s %-28s %-28s %s\n", label, app, floor, ratio
   }'
 }
 
@@ -372,7 +380,7 @@ echo
 read -r load_median load_min load_max < <(awk -F'\t' 'NR > 1 { print $11 }' "$rows" | spread)
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg); 1-minute load over the runs: median $load_median" \
   "(min $load_min, max $load_max) on $(nproc) cores"
-printf '%-34s %-28s %-28s %s\n' "measure ($runs runs, median (min-max))" "program" "floor" "ratio"
+printf '%-36s %-28s %-28s %s\n' "measure ($runs runs, median (min-max))" "program" "floor" "ratio"
 line "headless start, ms" headless 5 1 "%.0f"
 line "headless peak RSS, MB" headless 6 1024 "%.1f"
 for measure in window window-accelerated window-software; do
