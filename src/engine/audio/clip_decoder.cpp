@@ -189,11 +189,13 @@ std::shared_ptr<AudioClip> decodeClip(const std::filesystem::path& path) {
                                 std::move(decoded->samples));
 }
 
-void registerAudioClipType(qm::Resources& store) {
-  store.registerType<AudioClip>({".ogg", ".wav", ".mp3", ".flac"},
-                                [](const std::filesystem::path& file, const std::string&) -> std::shared_ptr<qm::Asset> {
-                                  return decodeClip(file);
-                                });
+void registerAudioClipType(qm::Resources& store, ClipDecode decode) {
+  store.registerType<AudioClip>(
+      {".ogg", ".wav", ".mp3", ".flac"},
+      [decode = std::move(decode)](const std::filesystem::path& file, const std::string&) -> std::shared_ptr<qm::Asset> {
+        return decode(file);
+      },
+      qm::Resources::Keep::WhileUsed);
 }
 
 }  // namespace qm::audio
