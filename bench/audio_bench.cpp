@@ -1,9 +1,12 @@
-// Mixing cost on the device thread: 10 ms of output with 8 voices of mixed rates and layouts.
+// Mixing cost on the device thread: 10 ms of output with 8 voices of mixed rates and layouts. Decoding
+// the longest village track, which the start of the village music waits for.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
+#include "engine/audio/clip_decoder.h"
 #include "engine/audio/mixer.h"
 
 namespace {
@@ -38,5 +41,28 @@ void BM_MixTenMillisecondsOfEightVoices(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(out.size() / 2));
 }
 BENCHMARK(BM_MixTenMillisecondsOfEightVoices);
+
+void BM_DecodeTheLongestVillageTrack(benchmark::State& state) {
+  std::filesystem::path longest;
+  for (const auto& entry : std::filesystem::directory_iterator(QUILLMERE_BENCH_ASSETS "/Music/BK"))
+    if (longest.empty() || entry.file_size() > std::filesystem::file_size(longest)) longest = entry.path();
+  if (longest.empty()) {
+    state.SkipWithError("no village track in the staged assets");
+    return;
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    auto clip = qm::audio::decodeClip(longest);
+    if (!clip) {
+      state.SkipWithError("the village track does not decode");
+      return;
+    }
+    seconds = clip->length();
+    benchmark::DoNotOptimize(clip.get());
+  }
+  state.counters["track_s"] = seconds;
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(longest)));
+}
+BENCHMARK(BM_DecodeTheLongestVillageTrack)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,8 +29,19 @@ Resources::Resources(std::filesystem::path assetsDir) : assetsDir_(std::move(ass
   registerType<Palette>({".json"}, decodePalette);
 }
 
-void Resources::registerTypeIndex(std::type_index type, std::vector<std::string> extensions, Decoder decode) {
-  types_[type] = TypeInfo{std::move(extensions), std::move(decode)};
+void Resources::registerTypeIndex(std::type_index type, std::vector<std::string> extensions, Decoder decode,
+                                  Keep keep) {
+  types_[type] = TypeInfo{std::move(extensions), std::move(decode), keep};
+}
+
+std::shared_ptr<Asset> Resources::cached(const std::string& key) const {
+  auto hit = cache_->find(key);
+  return hit == cache_->end() ? nullptr : hit->second.get();
+}
+
+void Resources::store(Cache& cache, const std::string& key, const std::shared_ptr<Asset>& asset, Keep keep) {
+  CacheEntry& entry = cache[key];
+  entry = keep == Keep::Always ? CacheEntry{asset, {}} : CacheEntry{nullptr, asset};
 }
 
 bool Resources::validPath(const std::string& path) const {
@@ -60,13 +71,14 @@ std::optional<std::filesystem::path> Resources::resolveIndex(std::type_index typ
 
 std::shared_ptr<Asset> Resources::loadIndex(std::type_index type, const std::string& path) {
   auto key = cacheKey(type, path);
-  if (auto hit = cache_->find(key); hit != cache_->end()) return hit->second;
+  if (auto hit = cached(key)) return hit;
   auto file = resolveIndex(type, path);
   if (!file) return nullptr;
-  auto asset = types_.at(type).decode(*file, path);
+  const TypeInfo& info = types_.at(type);
+  auto asset = info.decode(*file, path);
   if (!asset) return nullptr;
   asset->setResourcePath(path);
-  (*cache_)[key] = asset;
+  store(*cache_, key, asset, info.keep);
   return asset;
 }
 
@@ -77,8 +89,8 @@ std::shared_ptr<Resources::Request> Resources::loadAsyncIndex(std::type_index ty
   req->cacheKey_ = cacheKey(type, path);
   req->startFrame_ = Time::frameCount();
   std::promise<std::shared_ptr<Asset>> ready;
-  if (auto hit = cache_->find(req->cacheKey_); hit != cache_->end()) {
-    ready.set_value(hit->second);
+  if (auto hit = cached(req->cacheKey_)) {
+    ready.set_value(std::move(hit));
     req->future_ = ready.get_future().share();
     return req;
   }
@@ -88,6 +100,7 @@ std::shared_ptr<Resources::Request> Resources::loadAsyncIndex(std::type_index ty
     req->future_ = ready.get_future().share();
     return req;
   }
+  req->keep_ = types_.at(type).keep;
   Decoder decode = types_.at(type).decode;
   req->future_ = std::async(std::launch::async, [decode, f = *file, path]() -> std::shared_ptr<Asset> {
                    try {
@@ -109,8 +122,9 @@ bool Resources::Request::isDone() {
     result_->setResourcePath(path_);
     // A load of the same asset at once may have finished first; keep the asset everyone shares.
     if (auto cache = cache_.lock()) {
-      auto [it, inserted] = cache->emplace(cacheKey_, result_);
-      if (!inserted) result_ = it->second;
+      auto it = cache->find(cacheKey_);
+      if (auto first = it == cache->end() ? nullptr : it->second.get()) result_ = std::move(first);
+      else store(*cache, cacheKey_, result_, keep_);
     }
   }
   done_ = true;

@@ -40,15 +40,27 @@ class TextAsset : public Asset {
 
 
 class Resources {
+  // One cached asset: held, or only watched while others hold it.
+  struct CacheEntry {
+    std::shared_ptr<Asset> held;
+    std::weak_ptr<Asset> watched;
+    std::shared_ptr<Asset> get() const { return held ? held : watched.lock(); }
+  };
+  using Cache = std::unordered_map<std::string, CacheEntry>;  // key: type name + path
+
  public:
   // Turns a file into an asset. Runs on a worker thread for background loads, so it must not touch the
   // scene or any main-thread-only state; return null for a file it cannot read.
   using Decoder = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file, const std::string& resourcePath)>;
 
+  // How long the store keeps a loaded asset: for the whole run, or only while someone holds it (decoded
+  // music, megabytes that should not stay in memory once nothing plays them; loaded again when asked for).
+  enum class Keep { Always, WhileUsed };
+
   // Registers the file extensions (".png") of one asset type, in order of preference.
   template <class T>
-  void registerType(std::vector<std::string> extensions, Decoder decode) {
-    registerTypeIndex(std::type_index(typeid(T)), std::move(extensions), std::move(decode));
+  void registerType(std::vector<std::string> extensions, Decoder decode, Keep keep = Keep::Always) {
+    registerTypeIndex(std::type_index(typeid(T)), std::move(extensions), std::move(decode), keep);
   }
 
   explicit Resources(std::filesystem::path assetsDir);
@@ -74,9 +86,10 @@ class Resources {
    private:
     friend class Resources;
     // The store's cache, held weakly: a request may outlive the store it came from.
-    std::weak_ptr<std::unordered_map<std::string, std::shared_ptr<Asset>>> cache_;
+    std::weak_ptr<Cache> cache_;
     std::string path_;
     std::string cacheKey_;
+    Keep keep_ = Keep::Always;
     int64_t startFrame_ = 0;
     std::shared_future<std::shared_ptr<Asset>> future_;
     std::shared_ptr<Asset> result_;
@@ -95,7 +108,7 @@ class Resources {
   bool validPath(const std::string& path) const;
   void clearCache();
 
-  void registerTypeIndex(std::type_index type, std::vector<std::string> extensions, Decoder decode);
+  void registerTypeIndex(std::type_index type, std::vector<std::string> extensions, Decoder decode, Keep keep);
   std::shared_ptr<Asset> loadIndex(std::type_index type, const std::string& path);
   std::shared_ptr<Request> loadAsyncIndex(std::type_index type, const std::string& path);
   std::optional<std::filesystem::path> resolveIndex(std::type_index type, const std::string& path) const;
@@ -104,12 +117,15 @@ class Resources {
   struct TypeInfo {
     std::vector<std::string> extensions;
     Decoder decode;
+    Keep keep = Keep::Always;
   };
+  // The cached asset of `key`, or null when none is cached or a watched one has gone.
+  std::shared_ptr<Asset> cached(const std::string& key) const;
+  static void store(Cache& cache, const std::string& key, const std::shared_ptr<Asset>& asset, Keep keep);
+
   std::filesystem::path assetsDir_;
   std::unordered_map<std::type_index, TypeInfo> types_;
-  // key: type name + path
-  std::shared_ptr<std::unordered_map<std::string, std::shared_ptr<Asset>>> cache_ =
-      std::make_shared<std::unordered_map<std::string, std::shared_ptr<Asset>>>();
+  std::shared_ptr<Cache> cache_ = std::make_shared<Cache>();
 };
 
 // The process-wide store, set up by the runner (tests make their own).

@@ -4,12 +4,13 @@
 #include <set>
 #include <system_error>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/resources.h"
 
 namespace qm {
 
-std::vector<std::shared_ptr<audio::AudioClip>> LoadAllClips(const std::string& folder) {
-  std::vector<std::shared_ptr<audio::AudioClip>> clips;
+std::vector<std::string> ClipNames(const std::string& folder) {
+  std::vector<std::string> clips;
   if (!hasResources()) return clips;
   Resources& store = resources();
   const std::filesystem::path dir = store.assetsDir() / folder;
@@ -21,11 +22,8 @@ std::vector<std::shared_ptr<audio::AudioClip>> LoadAllClips(const std::string& f
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     if (entry.is_regular_file(ec)) names.insert(entry.path().stem().string());
   }
-  for (const std::string& name : names) {
-    const std::string path = folder + "/" + name;
-    if (!store.resolve<audio::AudioClip>(path)) continue;  // not a sound file
-    clips.push_back(store.load<audio::AudioClip>(path));
-  }
+  for (const std::string& name : names)
+    if (store.resolve<audio::AudioClip>(folder + "/" + name)) clips.push_back(name);  // else not a sound file
   return clips;
 }
 

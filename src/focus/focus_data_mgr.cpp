@@ -4,6 +4,8 @@
 
 #include "core/binary_data_mgr.h"
 #include "core/random.h"
+#include "core/res_mgr.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/log.h"
 #include "focus/clip_folder.h"
 
@@ -27,16 +29,18 @@ void FocusDataMgr::InitData() {
 
 void FocusDataMgr::EnsureResourceFallbackSongs() {
   if (_resourceFallbackBuilt || !songDatas.empty()) return;
-  const auto clips = LoadAllClips(kFocusFolder);
-  if (clips.empty()) return;  // nothing to build from yet; the next call looks again
+  const auto names = ClipNames(kFocusFolder);
+  if (names.empty()) return;  // nothing to build from yet; the next call looks again
 
   _resourceFallbackBuilt = true;
   songDatas.clear();
-  for (std::size_t i = 0; i < clips.size(); ++i) {
-    if (!clips[i]) continue;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // A song is a clip that decodes; each is let go before the next, so the check holds one at a time.
+    const auto clip = ResMgr::GetInstance().Load<audio::AudioClip>(std::string(kFocusFolder) + "/" + names[i]);
+    if (!clip) continue;
     songData row;
     row.ModelID = static_cast<std::int32_t>(i + 1);
-    row.Name = clips[i]->name();
+    row.Name = clip->name();
     songDatas.set(row.ModelID, row);
   }
   log::warning("FocusDataMgr: songData table missing or empty; using the " + std::to_string(songDatas.size()) +

@@ -62,20 +62,22 @@ void MusicMgr::PlayBkMusicFromFolder(const std::string& name, const std::string&
 void MusicMgr::PlayBkMusic(const std::string& name) { PlayBkMusicFromFolder(name, kBkFolderPrefix, kBkNameHint, false); }
 
 void MusicMgr::PlayRandomBackgroundMusic() {
-  const auto all = LoadAllClips(kBkFolder);
-  if (all.empty()) {
+  std::vector<std::string> names = ClipNames(kBkFolder);
+  if (names.empty()) {
     log::warning(std::string("MusicMgr: the village music folder Resources/") + kBkFolder + " is empty.");
     return;
   }
-  std::vector<std::shared_ptr<audio::AudioClip>> usable;
-  for (const auto& clip : all)
-    if (clip) usable.push_back(clip);
-  if (usable.empty()) {
-    log::warning(std::string("MusicMgr: Resources/") + kBkFolder + " holds no usable clip.");
-    return;
+  // Only the drawn track is decoded. One that cannot be decoded leaves the draw, which is repeated among the
+  // rest: still a uniform pick among the usable tracks, without holding the others in memory.
+  while (!names.empty()) {
+    const auto pick = static_cast<std::size_t>(Random::Shared().Range(0, static_cast<std::int32_t>(names.size())));
+    if (auto clip = ResMgr::GetInstance().Load<audio::AudioClip>(kBkFolderPrefix + names[pick])) {
+      PlayClipAsLoopingBk(std::move(clip), false);
+      return;
+    }
+    names.erase(names.begin() + static_cast<std::ptrdiff_t>(pick));
   }
-  const auto pick = Random::Shared().Range(0, static_cast<std::int32_t>(usable.size()));
-  PlayClipAsLoopingBk(usable[static_cast<std::size_t>(pick)], false);
+  log::warning(std::string("MusicMgr: Resources/") + kBkFolder + " holds no usable clip.");
 }
 
 void MusicMgr::ChangeBKValue(float v) {

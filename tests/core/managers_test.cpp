@@ -160,6 +160,41 @@ TEST_F(Managers, ABackgroundLoadMayOutliveItsStore) {
   EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(request->asset())->bytes(), "hello");
 }
 
+// An asset the store keeps only while it is used, such as decoded music.
+struct Bulky : Asset {};
+
+TEST_F(Managers, AnAssetKeptWhileUsedIsSharedWhileHeldAndLoadedAgainAfter) {
+  int decodes = 0;
+  resources().registerType<Bulky>(
+      {".txt"}, [&decodes](const std::filesystem::path&, const std::string&) -> std::shared_ptr<Asset> {
+        ++decodes;
+        return std::make_shared<Bulky>();
+      },
+      Resources::Keep::WhileUsed);
+  auto held = ResMgr::GetInstance().Load<Bulky>("Tests/Note");
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(ResMgr::GetInstance().Load<Bulky>("Tests/Note"), held);
+  std::shared_ptr<Bulky> later;
+  ResMgr::GetInstance().LoadAsync<Bulky>("Tests/Note", [&later](std::shared_ptr<Bulky> b) { later = std::move(b); });
+  ASSERT_TRUE(framesUntil([&] { return later != nullptr; }));
+  EXPECT_EQ(later, held);
+  EXPECT_EQ(decodes, 1);
+
+  std::weak_ptr<Bulky> gone = held;
+  held.reset();
+  later.reset();
+  EXPECT_TRUE(gone.expired()) << "the store does not hold it";
+  EXPECT_NE(ResMgr::GetInstance().Load<Bulky>("Tests/Note"), nullptr);
+  EXPECT_EQ(decodes, 2);
+
+  // Two background loads at once: the first to finish is the one both get.
+  std::vector<std::shared_ptr<Bulky>> got;
+  for (int i = 0; i < 2; ++i)
+    ResMgr::GetInstance().LoadAsync<Bulky>("Tests/Note", [&got](std::shared_ptr<Bulky> b) { got.push_back(std::move(b)); });
+  ASSERT_TRUE(framesUntil([&] { return got.size() == 2; }));
+  EXPECT_EQ(got[0], got[1]);
+}
+
 TEST_F(Managers, PoolGivesBackPushedObjectsFirstInFirstOut) {
   auto& pool = PoolMgr::GetInstance();
   auto* a = GameObject::create("A");

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -59,6 +62,40 @@ TEST_F(MusicMgrTest, ARandomVillageTrackLoopsAtTheMusicVolume) {
   EXPECT_TRUE(player().isPlaying());
   EXPECT_NEAR(player().time(), 1.0, 0.05);
   EXPECT_EQ(GameObject::findComponents<audio::AudioSource>(true).size(), 1u) << "one music player for every track";
+}
+
+TEST_F(MusicMgrTest, OnlyThePickedVillageTrackIsDecodedAndATrackLeftBehindIsLetGo) {
+  addClip("Music/BK/Harvest.wav", 4.0);
+  countDecodes();
+  Random::Shared().Seed(5);
+  music().PlayRandomBackgroundMusic();
+  ASSERT_TRUE(player().isPlaying());
+  EXPECT_EQ(decodes, (std::map<std::string, int>{{playingName(), 1}})) << "the unplayed tracks stay on disk";
+
+  std::weak_ptr<const audio::AudioClip> left = player().clip();
+  music().PlayBkMusic(playingName() == "Market" ? "Morning" : "Market");
+  EXPECT_TRUE(left.expired()) << "a track that no longer plays is not held";
+}
+
+// A file that cannot be decoded is passed over: another track plays, or none when no file is usable.
+TEST_F(MusicMgrTest, ADamagedVillageTrackIsPassedOver) {
+  for (const char* name : {"Market", "Morning"})
+    std::ofstream(clips.path() / "Music/BK" / (std::string(name) + ".wav"), std::ios::trunc) << "RIFF....WAVE";
+  // Every seed, so that each track is drawn first at least once.
+  auto playedOverSeeds = [this] {
+    std::set<std::string> played;
+    for (int seed = 0; seed < 8; ++seed) {
+      Random::Shared().Seed(seed);
+      music().PlayRandomBackgroundMusic();
+      played.insert(music().bkMusic ? playingName() : "(none)");
+    }
+    return played;
+  };
+  EXPECT_EQ(playedOverSeeds(), std::set<std::string>{"(none)"});
+  EXPECT_EQ(countLines(log::Level::Warning, "MusicMgr: Resources/Music/BK holds no usable clip."), 8u);
+
+  addClip("Music/BK/Morning.wav", 4.0);
+  EXPECT_EQ(playedOverSeeds(), std::set<std::string>{"Morning"});
 }
 
 TEST_F(MusicMgrTest, AnEmptyVillageFolderPlaysNothing) {

@@ -2,7 +2,9 @@
 // A resource store on a fresh folder of short generated clips, silent audio moved by the frame loop: the
 // music manager and the song list as they run headless.
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,14 @@ class MusicTest : public PlayerDataTest {
     audio::testing::writeWav(file, audio::testing::WavEncoding::Pcm16, 1, kRate,
                              std::vector<float>(static_cast<std::size_t>(seconds * kRate), 0.25f));
   }
+  // From now on every clip decode of the store is counted in `decodes`, by file name without extension.
+  void countDecodes() {
+    audio::registerAudioClipType(resources(), [this](const std::filesystem::path& file) {
+      std::lock_guard lock(decodesMutex);  // effects decode on a loading thread
+      ++decodes[file.stem().string()];
+      return audio::decodeClip(file);
+    });
+  }
   std::size_t countLines(log::Level level, const std::string& start) const {
     std::size_t n = 0;
     for (const auto& r : logs->records())
@@ -48,6 +58,8 @@ class MusicTest : public PlayerDataTest {
   }
 
   audio::testing::TempFolder clips;
+  std::mutex decodesMutex;
+  std::map<std::string, int> decodes;
 };
 
 }  // namespace qm::test

@@ -30,34 +30,39 @@ struct Decoded {
   int frequency = 0;
 };
 
-// Converts raw samples of any SDL format to interleaved floats, keeping rate and channel count.
+// Converts raw samples of any SDL format to interleaved floats, keeping rate and channel count. The
+// conversion runs in place in the floats' own buffer, and `sourceCopied` is called as soon as the raw
+// samples are no longer needed: a decode holds at most the raw samples and the floats, never a third copy.
+template <class Done>
 std::optional<Decoded> toFloat(const Uint8* data, Uint32 bytes, SDL_AudioFormat format, int channels, int frequency,
-                               std::string& error) {
+                               std::string& error, Done sourceCopied) {
   SDL_AudioCVT cvt;
   const int built = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), frequency, AUDIO_F32SYS,
                                       static_cast<Uint8>(channels), frequency);
   if (built < 0) {
     error = SDL_GetError();
+    sourceCopied();
     return std::nullopt;
   }
   Decoded out{{}, channels, frequency};
-  if (built == 0) {  // already float
-    out.samples.resize(bytes / sizeof(float));
-    std::memcpy(out.samples.data(), data, out.samples.size() * sizeof(float));
-    return out;
-  }
-  std::vector<Uint8> buffer(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(cvt.len_mult));
-  std::memcpy(buffer.data(), data, bytes);
-  cvt.buf = buffer.data();
-  cvt.len = static_cast<int>(bytes);
-  if (SDL_ConvertAudio(&cvt) != 0) {
-    error = SDL_GetError();
-    return std::nullopt;
+  const std::size_t room = static_cast<std::size_t>(bytes) * static_cast<std::size_t>(built == 0 ? 1 : cvt.len_mult);
+  out.samples.resize((room + sizeof(float) - 1) / sizeof(float));
+  std::memcpy(out.samples.data(), data, bytes);
+  sourceCopied();
+  std::size_t converted = bytes;
+  if (built != 0) {  // else already float
+    cvt.buf = reinterpret_cast<Uint8*>(out.samples.data());
+    cvt.len = static_cast<int>(bytes);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+      error = SDL_GetError();
+      return std::nullopt;
+    }
+    converted = static_cast<std::size_t>(cvt.len_cvt);
   }
   const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(channels);
-  const std::size_t whole = static_cast<std::size_t>(cvt.len_cvt) / frameBytes * frameBytes;
-  out.samples.resize(whole / sizeof(float));
-  std::memcpy(out.samples.data(), buffer.data(), whole);
+  out.samples.resize(converted / frameBytes * frameBytes / sizeof(float));
+  // A conversion that needed more room than it kept gives the rest back.
+  if (out.samples.capacity() > out.samples.size() + out.samples.size() / 4) out.samples.shrink_to_fit();
   return out;
 }
 
@@ -81,9 +86,7 @@ std::optional<Decoded> decodeWav(const std::filesystem::path& path, std::string&
     error = SDL_GetError();
     return std::nullopt;
   }
-  auto out = toFloat(data, bytes, spec.format, spec.channels, spec.freq, error);
-  SDL_FreeWAV(data);
-  return out;
+  return toFloat(data, bytes, spec.format, spec.channels, spec.freq, error, [data] { SDL_FreeWAV(data); });
 }
 
 // Holds SDL's audio subsystem for the length of a decode; starts it on the dummy driver when nobody else
@@ -144,8 +147,7 @@ std::optional<Decoded> decodeWithMixer(const std::filesystem::path& path, std::s
   int openChannels = 0;
   Mix_QuerySpec(&openRate, &openFormat, &openChannels);
   if (Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.string().c_str(), "rb"), 1)) {
-    out = toFloat(chunk->abuf, chunk->alen, openFormat, openChannels, openRate, error);
-    Mix_FreeChunk(chunk);
+    out = toFloat(chunk->abuf, chunk->alen, openFormat, openChannels, openRate, error, [chunk] { Mix_FreeChunk(chunk); });
   } else {
     error = Mix_GetError();
   }
@@ -189,11 +191,13 @@ std::shared_ptr<AudioClip> decodeClip(const std::filesystem::path& path) {
                                 std::move(decoded->samples));
 }
 
-void registerAudioClipType(qm::Resources& store) {
-  store.registerType<AudioClip>({".ogg", ".wav", ".mp3", ".flac"},
-                                [](const std::filesystem::path& file, const std::string&) -> std::shared_ptr<qm::Asset> {
-                                  return decodeClip(file);
-                                });
+void registerAudioClipType(qm::Resources& store, ClipDecode decode) {
+  store.registerType<AudioClip>(
+      {".ogg", ".wav", ".mp3", ".flac"},
+      [decode = std::move(decode)](const std::filesystem::path& file, const std::string&) -> std::shared_ptr<qm::Asset> {
+        return decode(file);
+      },
+      qm::Resources::Keep::WhileUsed);
 }
 
 }  // namespace qm::audio

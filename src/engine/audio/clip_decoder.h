@@ -9,6 +9,7 @@
 // open, the decode opens a second device on the same driver; a driver that allows only one (dummy, disk)
 // has the sound device step aside for the decode.
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/audio/audio_clip.h"
@@ -22,7 +23,10 @@ namespace qm::audio {
 // None, with one warning, for a missing, unreadable or damaged file. Safe to call from a loading thread.
 std::shared_ptr<AudioClip> decodeClip(const std::filesystem::path& path);
 
-// Lets the resource store load clips by path (".ogg", ".wav", ".mp3", ".flac", in that preference).
-void registerAudioClipType(qm::Resources& store);
+using ClipDecode = std::function<std::shared_ptr<AudioClip>(const std::filesystem::path& file)>;
+
+// Lets the resource store load clips by path (".ogg", ".wav", ".mp3", ".flac", in that preference) through
+// `decode`. The store keeps a clip only while something holds it: a track that no longer plays leaves memory.
+void registerAudioClipType(qm::Resources& store, ClipDecode decode = decodeClip);
 
 }  // namespace qm::audio

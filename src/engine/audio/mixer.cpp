@@ -16,6 +16,38 @@ Mixer::Mixer() {
   voices_.reserve(64);
 }
 
+bool Mixer::active() const {
+  std::lock_guard lock(mutex_);
+  return anyMoving();
+}
+
+bool Mixer::anyMoving() const {
+  return std::any_of(voices_.begin(), voices_.end(), [this](const Voice& v) { return moving(v); });
+}
+
+bool Mixer::updateActive() {
+  const bool now = anyMoving();
+  if (now == active_) return false;
+  active_ = now;
+  return true;
+}
+
+template <class Apply>
+void Mixer::change(Apply&& apply) {
+  {
+    std::lock_guard lock(mutex_);
+    apply();
+    if (!updateActive()) return;
+  }
+  std::lock_guard lock(observerMutex_);
+  if (observer_) observer_->activityChanged();
+}
+
+void Mixer::setActivityObserver(ActivityObserver* observer) {
+  std::lock_guard lock(observerMutex_);
+  observer_ = observer;
+}
+
 Mixer::Voice* Mixer::find(VoiceId id) {
   auto it = std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
   return it == voices_.end() ? nullptr : &*it;
@@ -34,12 +66,13 @@ VoiceId Mixer::createVoice() {
 
 void Mixer::destroyVoice(VoiceId id) {
   std::shared_ptr<const AudioClip> released;  // freed after unlocking, off the device's critical path
-  std::lock_guard lock(mutex_);
-  auto it = std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
-  if (it == voices_.end()) return;
-  released = std::move(it->clip);
-  if (it != voices_.end() - 1) *it = std::move(voices_.back());
-  voices_.pop_back();
+  change([&] {
+    auto it = std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
+    if (it == voices_.end()) return;
+    released = std::move(it->clip);
+    if (it != voices_.end() - 1) *it = std::move(voices_.back());
+    voices_.pop_back();
+  });
 }
 
 bool Mixer::hasVoice(VoiceId id) const {
@@ -53,12 +86,13 @@ std::size_t Mixer::voiceCount() const {
 }
 
 void Mixer::setClip(VoiceId id, std::shared_ptr<const AudioClip> clip) {
-  std::lock_guard lock(mutex_);
-  if (Voice* v = find(id)) {
-    std::swap(v->clip, clip);  // the old clip leaves with the parameter, after the lock is released
-    v->state = State::Stopped;
-    v->position = 0;
-  }
+  change([&] {
+    if (Voice* v = find(id)) {
+      std::swap(v->clip, clip);  // the old clip leaves with the parameter, after the lock is released
+      v->state = State::Stopped;
+      v->position = 0;
+    }
+  });
 }
 
 std::shared_ptr<const AudioClip> Mixer::clip(VoiceId id) const {
@@ -112,8 +146,9 @@ float Mixer::pitch(VoiceId id) const {
 }
 
 void Mixer::setIgnoreListenerPause(VoiceId id, bool ignore) {
-  std::lock_guard lock(mutex_);
-  if (Voice* v = find(id)) v->ignoreListenerPause = ignore;
+  change([&] {
+    if (Voice* v = find(id)) v->ignoreListenerPause = ignore;
+  });
 }
 
 bool Mixer::ignoreListenerPause(VoiceId id) const {
@@ -123,38 +158,42 @@ bool Mixer::ignoreListenerPause(VoiceId id) const {
 }
 
 void Mixer::play(VoiceId id) {
-  std::lock_guard lock(mutex_);
-  Voice* v = find(id);
-  if (!v || !v->clip) return;
-  v->state = State::Playing;
+  change([&] {
+    Voice* v = find(id);
+    if (v && v->clip) v->state = State::Playing;
+  });
 }
 
 void Mixer::playFrom(VoiceId id, double seconds) {
-  std::lock_guard lock(mutex_);
-  Voice* v = find(id);
-  if (!v || !v->clip) return;
-  clampPosition(*v, seconds * v->clip->frequency());
-  v->state = State::Playing;
+  change([&] {
+    Voice* v = find(id);
+    if (!v || !v->clip) return;
+    clampPosition(*v, seconds * v->clip->frequency());
+    v->state = State::Playing;
+  });
 }
 
 void Mixer::pause(VoiceId id) {
-  std::lock_guard lock(mutex_);
-  Voice* v = find(id);
-  if (v && v->state == State::Playing) v->state = State::Paused;
+  change([&] {
+    Voice* v = find(id);
+    if (v && v->state == State::Playing) v->state = State::Paused;
+  });
 }
 
 void Mixer::unpause(VoiceId id) {
-  std::lock_guard lock(mutex_);
-  Voice* v = find(id);
-  if (v && v->state == State::Paused) v->state = State::Playing;
+  change([&] {
+    Voice* v = find(id);
+    if (v && v->state == State::Paused) v->state = State::Playing;
+  });
 }
 
 void Mixer::stop(VoiceId id) {
-  std::lock_guard lock(mutex_);
-  if (Voice* v = find(id)) {
-    v->state = State::Stopped;
-    v->position = 0;
-  }
+  change([&] {
+    if (Voice* v = find(id)) {
+      v->state = State::Stopped;
+      v->position = 0;
+    }
+  });
 }
 
 bool Mixer::isPlaying(VoiceId id) const {
@@ -199,8 +238,7 @@ void Mixer::clampPosition(Voice& v, double frames) {
 }
 
 void Mixer::setListenerPaused(bool paused) {
-  std::lock_guard lock(mutex_);
-  listenerPaused_ = paused;
+  change([&] { listenerPaused_ = paused; });
 }
 
 bool Mixer::listenerPaused() const {
@@ -274,20 +312,24 @@ void Mixer::mixVoice(Voice& v, std::span<float> out, int outputRate) const {
   move(v, 0);  // settles the end: wrap or stop
 }
 
-void Mixer::mix(std::span<float> out, int outputRate) {
+bool Mixer::mix(std::span<float> out, int outputRate) {
   std::fill(out.begin(), out.end(), 0.0f);
-  if (outputRate <= 0) return;
   std::lock_guard lock(mutex_);
-  for (Voice& v : voices_)
-    if (moving(v)) mixVoice(v, out, outputRate);
-  for (float& s : out) s = std::clamp(s, -1.0f, 1.0f);
+  if (outputRate > 0) {
+    for (Voice& v : voices_)
+      if (moving(v)) mixVoice(v, out, outputRate);
+    for (float& s : out) s = std::clamp(s, -1.0f, 1.0f);
+  }
+  updateActive();
+  return active_;
 }
 
 void Mixer::advance(double seconds) {
   if (!(seconds > 0)) return;
-  std::lock_guard lock(mutex_);
-  for (Voice& v : voices_)
-    if (moving(v)) move(v, seconds * v.clip->frequency() * static_cast<double>(v.pitch));
+  change([&] {
+    for (Voice& v : voices_)
+      if (moving(v)) move(v, seconds * v.clip->frequency() * static_cast<double>(v.pitch));
+  });
 }
 
 }  // namespace qm::audio

@@ -1,7 +1,8 @@
 #pragma once
 // Our own software mixer: voices that play clips, a listener pause and volume, and stereo float output.
 // Game code sets and reads voice state on the main thread; a sound device pulls mixed frames on its own
-// thread. One mutex guards everything; the pulling side never allocates or frees while holding it.
+// thread. One mutex guards everything; the pulling side never allocates or frees while holding it. An
+// observer (the sound device) hears when the mix falls silent or sounds again, so it can rest meanwhile.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,19 @@ class Mixer {
  public:
   static constexpr int kOutputChannels = 2;
 
+  class ActivityObserver {
+   public:
+    virtual ~ActivityObserver() = default;
+    // A change made through this mixer's setters has made active() flip. Called on the changing thread
+    // with no lock of the mixer held; a voice that ends while mixing is told by mix()'s result instead.
+    virtual void activityChanged() = 0;
+  };
+
   Mixer();
+
+  // One observer at a time, or none. Returns once a call to the one before has finished, so the observer
+  // that was replaced may go; never call it from within activityChanged().
+  void setActivityObserver(ActivityObserver* observer);
 
   // Voices live until destroyed; an unknown id reads as a silent, stopped voice and ignores changes.
   VoiceId createVoice();
@@ -70,9 +83,13 @@ class Mixer {
   void setListenerVolume(float volume);  // clamped to 0..1
   float listenerVolume() const;
 
+  // Some voice moves: it plays, has a clip, and is not held by the listener's pause. A muted voice moves.
+  bool active() const;
+
   // Overwrites out (interleaved stereo, out.size() / 2 frames) with the mix at outputRate and moves the
-  // voices by that much time. Converts each clip's rate linearly and plays mono on both sides.
-  void mix(std::span<float> out, int outputRate);
+  // voices by that much time. Converts each clip's rate linearly and plays mono on both sides. Returns
+  // active() after the mix: false once the last moving voice has ended.
+  bool mix(std::span<float> out, int outputRate);
   // Moves the voices by that much time without producing sound, as mixing it would.
   void advance(double seconds);
 
@@ -90,6 +107,13 @@ class Mixer {
     double position = 0;  // in frames of the clip; fractional while rates differ
   };
 
+  // Runs `apply` under the lock, then tells the observer when it made active() flip.
+  template <class Apply>
+  void change(Apply&& apply);
+  // With the lock held: brings `active_` up to date; true when it flipped.
+  bool updateActive();
+  bool anyMoving() const;
+
   Voice* find(VoiceId id);
   const Voice* find(VoiceId id) const;
   bool moving(const Voice& v) const;
@@ -102,6 +126,11 @@ class Mixer {
   VoiceId nextId_ = 1;
   bool listenerPaused_ = false;
   float listenerVolume_ = 1;
+  bool active_ = false;  // as last told or returned
+
+  // Held while the observer is called, so that replacing it waits the call out. Taken before mutex_.
+  std::mutex observerMutex_;
+  ActivityObserver* observer_ = nullptr;
 };
 
 }  // namespace qm::audio

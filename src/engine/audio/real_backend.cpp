@@ -17,10 +17,13 @@ std::unique_ptr<RealBackend> RealBackend::open(Mixer& mixer, std::string& error)
       return nullptr;
     }
     backend.reset(new RealBackend(mixer));
+    std::unique_lock device(backend->deviceMutex_);
     if (backend->openDevice(error)) {
+      device.unlock();
       const char* driver = SDL_GetCurrentAudioDriver();
       backend->driver_ = driver ? driver : "";
       setDeviceLease(backend.get());
+      backend->start();
       return backend;
     }
   }
@@ -29,6 +32,7 @@ std::unique_ptr<RealBackend> RealBackend::open(Mixer& mixer, std::string& error)
   return nullptr;
 }
 
+// With deviceMutex_ held. The device opens paused.
 bool RealBackend::openDevice(std::string& error) {
   SDL_AudioSpec want{};
   want.freq = kRate;
@@ -44,33 +48,59 @@ bool RealBackend::openDevice(std::string& error) {
     error = std::string("no sound device: ") + SDL_GetError();
     return false;
   }
-  SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
 RealBackend::~RealBackend() {
+  stop();
   std::lock_guard lock(sdlAudioLock());
   if (deviceLease() == this) setDeviceLease(nullptr);
   // Closing waits for a running fill to finish, so the mixer outlives every call into it.
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  {
+    std::lock_guard device(deviceMutex_);
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void RealBackend::release() {
+  std::lock_guard device(deviceMutex_);
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   device_ = 0;
 }
 
 void RealBackend::reclaim() {
-  if (device_ != 0) return;
-  std::string error;
-  if (!openDevice(error)) qm::log::warning("[Audio] sound device lost after a decode: " + error);
+  {
+    std::lock_guard device(deviceMutex_);
+    if (device_ != 0) return;
+    std::string error;
+    if (!openDevice(error)) {
+      qm::log::warning("[Audio] sound device lost after a decode: " + error);
+      return;
+    }
+  }
+  start();
+}
+
+void RealBackend::lockDevice() {
+  deviceMutex_.lock();
+  if (device_ != 0) SDL_LockAudioDevice(device_);
+}
+
+void RealBackend::unlockDevice() {
+  if (device_ != 0) SDL_UnlockAudioDevice(device_);
+  deviceMutex_.unlock();
+}
+
+void RealBackend::setDevicePaused(bool paused) {
+  if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 void RealBackend::fill(void* self, std::uint8_t* stream, int bytes) {
   auto* backend = static_cast<RealBackend*>(self);
   std::span<float> out(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float));
-  backend->mixer_.mix(out, kRate);
+  backend->pull(out, kRate);
 }
 
 }  // namespace qm::audio
