@@ -47,7 +47,7 @@ class Window {
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
     SDL_StartTextInput();  // text boxes take typed (and composed) text
-    renderer_ = makeWindowRenderer(window_, error);
+    renderer_ = makeWindowRenderer(window_, config_.renderer, error);
     if (!renderer_) return false;
     updateScreenSize();
     return true;
