@@ -10,6 +10,7 @@
 #include "ads/velmora_main_thread_pump.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/main_thread_wake.h"
 #include "engine/object.h"
 
 namespace qm::ads {
@@ -86,6 +87,7 @@ void VelmoraAdSdk::DispatchToMainThread(std::function<void()> action) {
     return;
   }
   EnsurePump();
+  wakeMainThread();  // the pump runs with the next frame, which may be waiting for input
 }
 
 void VelmoraAdSdk::EnsurePump() {

@@ -44,6 +44,7 @@ RunnerConfig baseConfig(const Options& options) {
   config.headless = options.headless;
   config.windowWidth = options.width;
   config.windowHeight = options.height;
+  config.renderer = options.renderer;
   config.script = options.script;
   config.frames = options.frames;
   config.seconds = options.seconds;

@@ -142,6 +142,9 @@ void GameMgr::BeginLoginGate() { startRoutine(LoginGateRoutine()); }
 
 Routine GameMgr::LoginGateRoutine() {
   AsyncResult<bool> check = TapTapLoginService::TrySilentLoginAsync();
+  // Read while the answer is on its way, so that a remembered login opens the home panel in the frame it
+  // arrives in.
+  UIMgr::GetInstance().PreloadPanel("HomePanel");
   // A named condition: the check is polled once per frame, on this thread.
   auto answered = [check] { return check.done(); };
   co_await waitUntil(answered);

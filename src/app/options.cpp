@@ -64,6 +64,11 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
         return error = "--size needs WIDTHxHEIGHT (at least 90x160), not " + v, false;
       out.width = w;
       out.height = h;
+    } else if (a == "--renderer") {
+      if (!value(v)) return false;
+      auto request = parseRendererRequest(v);
+      if (!request) return error = "--renderer needs software or accelerated, not " + v, false;
+      out.renderer = *request;
     } else {
       error = "unknown option " + std::string(a);
       return false;
@@ -85,6 +90,9 @@ std::string usage() {
          "  --frames N          stop after N frames (after the script, if any)\n"
          "  --seconds S         stop after S seconds of virtual time (after the script, if any)\n"
          "  --size WxH          window or screenshot size in pixels (default 540x960)\n"
+         "  --renderer software|accelerated\n"
+         "                      how the window draws (default: accelerated, unless the only accelerated\n"
+         "                      driver is a software one such as llvmpipe; the log says which was chosen)\n"
          "  --help              show this text\n"
          "\n"
          "Without --frames or --seconds the headless runner runs the script (or one frame) and exits;\n"

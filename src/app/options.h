@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/render/renderer_choice.h"
+
 namespace qm::app {
 
 struct Options {
@@ -15,6 +17,7 @@ struct Options {
   std::optional<double> seconds;
   int width = 540;
   int height = 960;
+  RendererRequest renderer = RendererRequest::Auto;
 };
 
 // False with a message for an unknown option or a bad value.

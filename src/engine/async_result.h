@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/main_thread_wake.h"
+
 namespace qm {
 
 struct AsyncError {
@@ -140,11 +142,14 @@ class AsyncResult {
   }
 
   bool complete(AsyncStatus status, std::optional<T> value, AsyncError error) {
-    std::lock_guard lock(state_->mutex);
-    if (state_->status != AsyncStatus::Pending) return false;
-    state_->status = status;
-    state_->value = std::move(value);
-    state_->error = std::move(error);
+    {
+      std::lock_guard lock(state_->mutex);
+      if (state_->status != AsyncStatus::Pending) return false;
+      state_->status = status;
+      state_->value = std::move(value);
+      state_->error = std::move(error);
+    }
+    wakeMainThread();  // the poller may be asleep
     return true;
   }
 

@@ -14,7 +14,9 @@ namespace qm {
 
 namespace {
 Engine* g_current = nullptr;
-}
+// An idle wait stays this far below the longest frame, for the wake-up's own lateness.
+constexpr double kIdleShareOfLongestFrame = 0.9;
+}  // namespace
 
 Engine::Engine() : previous_(g_current) {
   g_current = this;
@@ -83,8 +85,9 @@ void Engine::beginFrame() {
   firstFrame_ = false;
 }
 
-void Engine::deliverMessages() {
-  for (auto& m : takeMessages()) {
+bool Engine::deliverMessages() {
+  auto messages = takeMessages();
+  for (auto& m : messages) {
     GameObject* target = GameObject::find(m.objectName);
     bool handled = false;
     if (target) {
@@ -95,6 +98,7 @@ void Engine::deliverMessages() {
       log::warning("[Messages] no receiver for " + m.objectName + "." + m.method + " (object " +
                    (target ? "has no such method" : "not found") + ")");
   }
+  return !messages.empty();
 }
 
 void Engine::runFixedSteps() {
@@ -135,9 +139,11 @@ void Engine::runStarts() {
 
 void Engine::step() {
   if (paused()) return;
+  frameBusy_ = false;
+  const uint64_t resumesBefore = routines_.resumeCount();
   beginFrame();
   for (auto& hook : frameStartHooks_) hook(time_);
-  deliverMessages();
+  if (deliverMessages()) frameBusy_ = true;
   runStarts();
   runFixedSteps();
   runStarts();
@@ -148,12 +154,24 @@ void Engine::step() {
   routines_.resumeEndOfFrame(time_);
   forEachLive([](Component& c) { c.endOfFrame(); });
   processDestroys();
+  if (routines_.resumeCount() != resumesBefore) frameBusy_ = true;
   routines_.compact();
   if (frameListHoles_ > 64 && frameListHoles_ * 2 > frameList_.size()) {
     std::erase(frameList_, nullptr);
     for (size_t i = 0; i < frameList_.size(); ++i) frameList_[i]->frameIndex_ = i;
     frameListHoles_ = 0;
   }
+}
+
+double Engine::idleSeconds(double limit) const {
+  if (frameBusy_) return 0;
+  double wait = std::min(limit, routines_.secondsUntilDue(time_, realtimeSinceStartup()));
+  if (const double speed = time_.timeScale; speed > 0) {
+    // A frame moves game time by at most maximumDeltaTime; the rest of a longer gap would be lost.
+    wait = std::min(wait, kIdleShareOfLongestFrame * time_.maximumDeltaTime);
+    for (const auto& p : pendingDestroys_) wait = std::min(wait, p.due < 0 ? 0.0 : (p.due - time_.time) / speed);
+  }
+  return std::max(0.0, wait);
 }
 
 void Engine::applicationPause(bool paused) {

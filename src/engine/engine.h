@@ -51,8 +51,19 @@ class Engine {
   // Whether what is on screen may have changed since the last draw. The scene marks it when objects appear,
   // go or change activity; drawn components mark it when their look changes. The window runner draws only
   // then, so an idle screen costs next to nothing.
-  void requestRedraw() { redraw_ = true; }
+  void requestRedraw() { redraw_ = frameBusy_ = true; }
   bool takeRedraw() { return std::exchange(redraw_, false); }
+
+  // Asks for the next frame at the normal pace. Whatever animates or polls each frame (a spinner, a held
+  // button, a countdown) calls this in every frame after which it needs another; without it the window
+  // runner may let the next frame wait for input.
+  void requestFrame() { frameBusy_ = true; }
+  // How long, in real seconds from now, the next frame may wait for input without missing anything, at most
+  // `limit`: 0 after a frame that did work (delivered messages, resumed a routine, asked for a redraw or a
+  // frame) or while a routine waits for the next frame; otherwise until the first timed routine wait or
+  // delayed destroy falls due. While game time runs, never longer than most of the longest frame the game
+  // clock follows in full, so that game time keeps pace with real time.
+  double idleSeconds(double limit) const;
 
   TimeState& time() { return time_; }
   RoutineRunner& routines() { return routines_; }
@@ -74,7 +85,7 @@ class Engine {
 
  private:
   void beginFrame();
-  void deliverMessages();
+  bool deliverMessages();  // whether there were any
   void runFixedSteps();
   void runStarts();
   void processDestroys();
@@ -104,6 +115,7 @@ class Engine {
   AppState appState_;
   Engine* previous_ = nullptr;
   bool redraw_ = true;
+  bool frameBusy_ = true;  // the last frame did work (see idleSeconds)
   bool quitDelivered_ = false;
 };
 

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/main_thread_wake.h"
+
 namespace qm {
 namespace {
 std::mutex& queueMutex() {
@@ -16,8 +18,11 @@ std::vector<SceneMessage>& queue() {
 }  // namespace
 
 void sendMessage(std::string objectName, std::string method, std::string text) {
-  std::lock_guard lock(queueMutex());
-  queue().push_back({std::move(objectName), std::move(method), std::move(text)});
+  {
+    std::lock_guard lock(queueMutex());
+    queue().push_back({std::move(objectName), std::move(method), std::move(text)});
+  }
+  wakeMainThread();
 }
 
 std::vector<SceneMessage> takeMessages() {

@@ -69,6 +69,11 @@ std::optional<std::filesystem::path> Resources::resolveIndex(std::type_index typ
   return std::nullopt;
 }
 
+std::shared_ptr<Asset> Resources::loadedIndex(std::type_index type, const std::string& path) const {
+  auto hit = cache_->find(cacheKey(type, path));
+  return hit != cache_->end() ? hit->second : nullptr;
+}
+
 std::shared_ptr<Asset> Resources::loadIndex(std::type_index type, const std::string& path) {
   auto key = cacheKey(type, path);
   if (auto hit = cached(key)) return hit;

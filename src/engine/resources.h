@@ -71,6 +71,11 @@ class Resources {
   std::shared_ptr<T> load(const std::string& path) {
     return std::dynamic_pointer_cast<T>(loadIndex(std::type_index(typeid(T)), path));
   }
+  // The shared asset of type T at `path` when it is in memory already; null otherwise (nothing is read).
+  template <class T>
+  std::shared_ptr<T> loaded(const std::string& path) const {
+    return std::dynamic_pointer_cast<T>(loadedIndex(std::type_index(typeid(T)), path));
+  }
   // A new instance of the template at `path` under `parent` (scene root when null), or null.
   GameObject* instantiate(const std::string& path, GameObject* parent = nullptr);
 
@@ -110,6 +115,7 @@ class Resources {
 
   void registerTypeIndex(std::type_index type, std::vector<std::string> extensions, Decoder decode, Keep keep);
   std::shared_ptr<Asset> loadIndex(std::type_index type, const std::string& path);
+  std::shared_ptr<Asset> loadedIndex(std::type_index type, const std::string& path) const;
   std::shared_ptr<Request> loadAsyncIndex(std::type_index type, const std::string& path);
   std::optional<std::filesystem::path> resolveIndex(std::type_index type, const std::string& path) const;
 

@@ -1,6 +1,7 @@
 #include "engine/routine.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/component.h"
@@ -87,6 +88,7 @@ void RoutineRunner::resume(const std::shared_ptr<RoutineState>& s) {
     return;
   }
   s->wait = Wait{};
+  ++resumes_;
   // A nested routine runs inside the frames of the routines that await it: those are running too, so that a
   // stop meanwhile keeps their frames until the step is over.
   markRunning(s, true);
@@ -240,6 +242,25 @@ void RoutineRunner::resumeEndOfFrame(const TimeState& t) {
     resume(s);
   }
   inEndPhase_ = false;
+}
+
+double RoutineRunner::secondsUntilDue(const TimeState& t, double realNow) const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& s : routines_) {
+    if (s->finished) continue;
+    switch (s->wait.kind) {
+      case Kind::None:
+      case Kind::NextFrame:
+      case Kind::EndOfFrame:
+      case Kind::Condition: return 0;
+      case Kind::GameSeconds:
+        if (t.timeScale > 0) due = std::min(due, (s->wait.until - t.time) / t.timeScale);
+        break;
+      case Kind::RealSeconds: due = std::min(due, s->wait.until - realNow); break;
+      case Kind::Routine: break;  // due when the awaited one ends, which has a wait of its own
+    }
+  }
+  return std::max(0.0, due);
 }
 
 void RoutineRunner::compact() {

@@ -153,6 +153,12 @@ class RoutineRunner {
   void compact();
   size_t running() const;
   void clear();
+  // How many steps routines have taken so far; a frame that added to it did work.
+  uint64_t resumeCount() const { return resumes_; }
+  // Real seconds from `realNow` until the first waiting routine is due: 0 for one that waits for the next
+  // frame, the end of a frame or a condition (looked at every frame); a game-time wait at the game speed,
+  // never while the game stands still; infinity when nothing waits for time.
+  double secondsUntilDue(const TimeState& t, double realNow) const;
 
  private:
   void resume(const std::shared_ptr<RoutineState>& s);
@@ -164,6 +170,7 @@ class RoutineRunner {
   bool ownerUsable(const RoutineState& s) const;
   std::vector<std::shared_ptr<RoutineState>> routines_;
   bool inEndPhase_ = false;
+  uint64_t resumes_ = 0;
 };
 
 }  // namespace qm

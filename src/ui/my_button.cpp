@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/engine.h"
 #include "engine/time.h"
 #include "engine/ui/graphic.h"
 
@@ -43,6 +44,9 @@ void MyButton::update() {
     my_isStartPress = false;
     m_onLongPress();
   }
+  // A held button is watched every frame until it counts as a long press.
+  if (my_isStartPress && !my_longPressTrigger)
+    if (Engine* e = Engine::current()) e->requestFrame();
 }
 
 bool MyButton::onPointerClick(const PointerEvent&) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/time.h"
 #include "engine/ui/rect_transform.h"
@@ -21,6 +22,7 @@ void Rotate::update() {
   // The box turns clockwise for positive angles; a turn about +z is anticlockwise on screen.
   float angle = box->localRotation() - _rotate.z * static_cast<float>(Time::smoothDeltaTime());
   box->setLocalRotation(std::fmod(angle, 360.0f));
+  if (Engine* e = Engine::current()) e->requestFrame();  // it turns every frame it is shown
 }
 
 }  // namespace qm

@@ -101,6 +101,10 @@ void UIMgr::showPanelAs(const std::string& panelName, E_UI_Layer layer, PanelTak
       });
 }
 
+void UIMgr::PreloadPanel(const std::string& panelName) {
+  ResMgr::GetInstance().Preload<GameObject>(kPanelFolder + panelName);
+}
+
 void UIMgr::placeOnLayer(GameObject& panelObject, E_UI_Layer layer) {
   panelObject.setParent(GetLayerFather(layer));
   RectTransform& box = boxOf(panelObject);

@@ -1,7 +1,7 @@
 #pragma once
 // The panel manager: one canvas with four layers for the whole run, and panels opened and closed by name.
 // A panel is a template "UI/Panel/<name>" whose root carries a BasePanel subclass; it is loaded in the
-// background the first time it is asked for and stays open (in panelDic) until HidePanel.
+// background when it is asked for and stays open (in panelDic) until HidePanel.
 #include <functional>
 #include <map>
 #include <string>
@@ -24,8 +24,9 @@ class UIMgr : public BaseManager<UIMgr> {
   static constexpr const char* kPanelFolder = "UI/Panel/";
   static constexpr double kHideDestroyDelay = 0.1;  // game seconds, so a closing panel can play out
 
-  // Shows `panelName`, loading it first when it is not open. `callBack` (may be empty) sees a new panel before
-  // its first ShowMe and an already open one after ShowMe. Two requests for a panel that is still loading both
+  // Shows `panelName`, loading it first when it is not open: at the end of the frame when its template is in
+  // memory, else on a later frame. `callBack` (may be empty) sees a new panel before its first ShowMe and an
+  // already open one after ShowMe. Two requests for a panel that is still loading both
   // get the one instance that is kept; the later copy is destroyed. The panel may arrive after the asker is
   // gone: a callback that calls into the asker is tied to it with whileAlive (engine/ref.h).
   template <class T>
@@ -38,6 +39,9 @@ class UIMgr : public BaseManager<UIMgr> {
           if (auto* typed = dynamic_cast<T*>(panel)) callBack(typed);
         });
   }
+
+  // Reads the panel's template in the background, so that showing it later takes no extra frame.
+  void PreloadPanel(const std::string& panelName);
 
   // Calls HideMe, takes the panel out of panelDic at once and destroys its object 0.1 s later; from the call
   // on, the panel takes no more input. A panel that is not open (or still loading) is left alone.

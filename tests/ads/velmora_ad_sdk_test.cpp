@@ -9,6 +9,7 @@
 
 #include "ads/velmora_main_thread_pump.h"
 #include "ads_fixture.h"
+#include "engine/main_thread_wake.h"
 #include "engine/object.h"
 
 namespace qm::ads::test {
@@ -213,6 +214,15 @@ TEST_F(AdsTest, QueuedActionsRunInOrderOnTheMainThreadAndSurviveAThrowingOne) {
   for (auto id : threads) EXPECT_EQ(id, mainThread);
   EXPECT_TRUE(logs->contains("handler broke"));
   EXPECT_EQ(VelmoraAdSdk::QueuedActionCount(), 0u);
+}
+
+TEST_F(AdsTest, AnActionQueuedFromAnotherThreadWakesTheMainThread) {
+  std::atomic<int> wakes = 0;
+  setMainThreadWakeHook([&] { ++wakes; });
+  onSdkThread([] { VelmoraAdSdk::DispatchToMainThread([] {}); });
+  setMainThreadWakeHook({});
+  EXPECT_EQ(wakes, 1);
+  frames(1);
 }
 
 TEST_F(AdsTest, OnTheMainThreadActionsRunAtOnce) {

@@ -15,3 +15,14 @@ if(NOT w_rc EQUAL 0)
   message(FATAL_ERROR "the window runner failed (${w_rc}):\n${w_out}\n${w_err}")
 endif()
 require_png(${WORK}/window.png)
+# Xvfb has only Mesa's software GL: the window draws with SDL's own software renderer and says so; the
+# command line can still ask for the accelerated one, which draws the same screen.
+require_contains("the window's log" "${w_err}" "[Renderer] software (")
+file(REMOVE ${WORK}/window.png)
+run_quillmere(acc ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/data --script ${WORK}/shot.qms
+              --renderer accelerated)
+if(NOT acc_rc EQUAL 0)
+  message(FATAL_ERROR "the window runner with --renderer accelerated failed (${acc_rc}):\n${acc_out}\n${acc_err}")
+endif()
+require_contains("the window's log" "${acc_err}" "[Renderer] accelerated (")
+require_png(${WORK}/window.png)

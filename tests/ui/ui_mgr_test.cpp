@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/template.h"
@@ -120,6 +122,54 @@ TEST_F(UiMgrTest, TwoRequestsInOneFrameKeepOneInstanceAndBothCallbacksGetIt) {
   EXPECT_EQ(objectsNamed("RecordingPanel"), 1);
   // The second, late request calls back first and then shows the panel that stays.
   EXPECT_THAT(trace, ::testing::ElementsAre("callback", "ShowMe", "callback", "ShowMe"));
+}
+
+// Asks for something from its frame, as the app's screens and routines do.
+struct Asker : Component {
+  std::function<void()> ask;
+  void update() override {
+    if (auto a = std::exchange(ask, nullptr)) a();
+  }
+};
+
+TEST_F(UiMgrTest, APanelWhoseTemplateIsInMemoryOpensInTheFrameItIsAskedFor) {
+  struct Case {
+    const char* how;
+    std::function<void()> bringIntoMemory;
+  };
+  const Case cases[] = {
+      {"shown and hidden before",
+       [this] {
+         ui().ShowPanel<RecordingPanel>("RecordingPanel");
+         ASSERT_TRUE(framesUntil([&] { return ui().GetPanel<RecordingPanel>("RecordingPanel") != nullptr; }));
+         ui().HidePanel("RecordingPanel");
+       }},
+      {"preloaded", [this] { ui().PreloadPanel("RecordingPanel"); }},
+  };
+  for (const auto& c : cases) {
+    c.bringIntoMemory();
+    ASSERT_TRUE(framesUntil([] { return resources().loaded<TemplateData>("UI/Panel/RecordingPanel") != nullptr; }));
+    frames(10);  // a hidden one is gone by now
+    trace.clear();
+    auto* asker = GameObject::create("Asker")->addComponent<Asker>();
+    frames(1);
+    RecordingPanel* got = nullptr;
+    asker->ask = [&] {
+      ui().ShowPanel<RecordingPanel>("RecordingPanel", E_UI_Layer::Mid, [&](RecordingPanel* p) {
+        got = p;
+        trace.push_back("callback");
+      });
+      trace.push_back("asked");
+    };
+    frames(1);
+    ASSERT_NE(got, nullptr) << c.how << ": open after the frame it was asked for in";
+    EXPECT_EQ(ui().GetPanel<RecordingPanel>("RecordingPanel"), got) << c.how;
+    EXPECT_THAT(trace, ::testing::ElementsAre("asked", "callback", "ShowMe"))
+        << c.how << ": the asking code runs to its end first; a new panel sees its callback before ShowMe";
+    ui().HidePanel("RecordingPanel");
+    destroy(&asker->gameObject());
+    resources().clearCache();
+  }
 }
 
 TEST_F(UiMgrTest, ShowingAnOpenPanelRunsShowMeBeforeTheCallbackAndKeepsItsPlace) {

@@ -115,6 +115,16 @@ TEST_F(MyButtonTest, HeldPastTheLongPressTimeReportsOnceAndSwallowsTheClick) {
   EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(MyButtonTest, AHeldButtonKeepsFramesComingUntilItCountsAsALongPress) {
+  pressAt(*target);
+  runFor(0.3);
+  EXPECT_EQ(engine->idleSeconds(1.0), 0) << "held, not yet long";
+  runFor(0.4);
+  ASSERT_EQ(longPresses, 1);
+  frames(2);
+  EXPECT_GT(engine->idleSeconds(1.0), 0) << "the long press is told; nothing more to watch";
+}
+
 TEST_F(MyButtonTest, ATapClicksAndAQuickSecondTapIsADoubleClick) {
   tap(*target);
   EXPECT_EQ(clicks, 1);
@@ -179,6 +189,16 @@ TEST_F(WidgetTest, RotateSpinsAtItsSpeedOnTheSmoothedFrameTime) {
   rotate->rotateSpeed = 90;
   runFor(1.0);
   EXPECT_NEAR(spinner->getComponent<RectTransform>()->localRotation(), -90.0f, 3.0f);
+}
+
+TEST_F(WidgetTest, ASpinnerKeepsFramesComingWhileItIsShown) {
+  GameObject* spinner = control("Spinner");
+  spinner->addComponent<Rotate>();
+  frames(3);
+  EXPECT_EQ(engine->idleSeconds(1.0), 0);
+  spinner->setActive(false);
+  frames(3);
+  EXPECT_GT(engine->idleSeconds(1.0), 0);
 }
 
 }  // namespace

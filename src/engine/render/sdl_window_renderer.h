@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/renderer_choice.h"
 #include "engine/render/sdl_renderer.h"
 
 struct SDL_Window;
@@ -11,10 +12,12 @@ namespace qm {
 
 class SdlWindowRenderer : public SdlRenderer {
  public:
-  // Null, with the reason in `error`, when no renderer can be made for the window (a hardware one is tried
-  // first, then SDL's software one). The window must outlive the renderer.
-  static std::unique_ptr<SdlWindowRenderer> create(SDL_Window* window, bool vsync, std::string& error,
-                                                   const RendererCacheLimits& limits = {});
+  // Null, with the reason in `error`, when no renderer can be made for the window. Unless `request` says
+  // which, an accelerated one is tried first, and SDL's software one taken when that fails or would draw in
+  // software anyway (renderer_choice.h); one log line says which and why. The window must outlive the
+  // renderer.
+  static std::unique_ptr<SdlWindowRenderer> create(SDL_Window* window, bool vsync, RendererRequest request,
+                                                   std::string& error, const RendererCacheLimits& limits = {});
 
   // Shows the finished frame. Read-back and savePng see the frame between endFrame and this call.
   void present();
@@ -29,6 +32,7 @@ class SdlWindowRenderer : public SdlRenderer {
   SDL_Window* window_;
 };
 
-std::unique_ptr<SdlWindowRenderer> makeWindowRenderer(SDL_Window* window, std::string& error, bool vsync = true);
+std::unique_ptr<SdlWindowRenderer> makeWindowRenderer(SDL_Window* window, RendererRequest request, std::string& error,
+                                                      bool vsync = true);
 
 }  // namespace qm

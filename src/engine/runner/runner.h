@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/app_state.h"
+#include "engine/render/renderer_choice.h"
 
 namespace qm {
 
@@ -17,6 +18,7 @@ struct RunnerConfig {
   std::string title = "Quillmere";
   int windowWidth = 540;
   int windowHeight = 960;
+  RendererRequest renderer = RendererRequest::Auto;  // the window's; see renderer_choice.h
   std::optional<std::string> script;  // a file, or "-" for standard input
   std::optional<int> frames;          // stop after this many frames (after the script)
   std::optional<double> seconds;      // stop after this much virtual time (after the script)

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -10,7 +11,9 @@
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/main_thread_wake.h"
 #include "engine/render/sdl_window_renderer.h"
+#include "engine/runner/frame_pacing.h"
 #include "engine/runner/runner.h"
 #include "engine/runner/session.h"
 #include "engine/ui/keyboard.h"
@@ -18,9 +21,6 @@
 namespace qm {
 
 namespace {
-
-// How long a paused runner sleeps at most between looks at its script and limits.
-constexpr double kPausedWake = 0.25;
 
 // The desktop has no vibration motor and its screen saver stands in for the phone's sleep timeout.
 class SdlDevice : public DeviceBackend {
@@ -34,6 +34,7 @@ class Window {
  public:
   Window(const RunnerConfig& config, RunSession& session) : config_(config), session_(session) {}
   ~Window() {
+    setMainThreadWakeHook({});
     renderer_.reset();
     if (window_) SDL_DestroyWindow(window_);
   }
@@ -47,16 +48,24 @@ class Window {
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
     SDL_StartTextInput();  // text boxes take typed (and composed) text
-    renderer_ = makeWindowRenderer(window_, error);
+    renderer_ = makeWindowRenderer(window_, config_.renderer, error);
     if (!renderer_) return false;
     updateScreenSize();
+    listenForWakes();
     return true;
   }
 
-  // Handles the window system's events; false once the window was closed.
-  bool pump() {
+  // Handles the window system's events; false once the window was closed. `hadEvents` tells whether there
+  // were any.
+  bool pump(bool& hadEvents) {
     SDL_Event e;
+    hadEvents = false;
     while (SDL_PollEvent(&e)) {
+      hadEvents = true;
+      if (wakeEvent_ != 0 && e.type == wakeEvent_) {
+        wakePending_ = false;
+        continue;
+      }
       switch (e.type) {
         case SDL_QUIT: return false;
         case SDL_WINDOWEVENT: windowEvent(e.window); break;
@@ -89,6 +98,12 @@ class Window {
     if (config_.draw) config_.draw(*renderer_);
     renderer_->endFrame();
     renderer_->present();
+  }
+
+  // Sleeps for up to `seconds` or until the window system or another thread has something for the frame.
+  static void waitForInput(double seconds) {
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms.count()));  // leaves the event for pump()
   }
 
   // Blocks until the user dismisses it.
@@ -161,11 +176,31 @@ class Window {
     Device::get().setScreenSize(size.width, size.height);
   }
 
+  // Work left for the main thread by other threads ends an idle wait through an event of our own; one
+  // waiting in the queue is enough.
+  void listenForWakes() {
+    wakeEvent_ = SDL_RegisterEvents(1);
+    if (wakeEvent_ == static_cast<Uint32>(-1)) {
+      wakeEvent_ = 0;
+      log::warning("[Window] no event for waking the frame loop; work from other threads waits up to " +
+                   std::to_string(kIdleWakeLimit) + " s");
+      return;
+    }
+    setMainThreadWakeHook([this] {
+      if (wakePending_.exchange(true)) return;
+      SDL_Event e{};
+      e.type = wakeEvent_;
+      if (SDL_PushEvent(&e) != 1) wakePending_ = false;
+    });
+  }
+
   const RunnerConfig& config_;
   RunSession& session_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlWindowRenderer> renderer_;
   bool exposed_ = true;  // the window system needs the picture again
+  Uint32 wakeEvent_ = 0;
+  std::atomic<bool> wakePending_{false};
 };
 
 }  // namespace
@@ -210,24 +245,27 @@ int runWindow(const RunnerConfig& config) {
     long frames = 0;
     double seconds = 0;
     bool screenSaverOff = false;
-    // One frame: pace to the target frame rate, step, draw. Returns the seconds it moved the clock, which is
-    // the real time that passed. While the app is paused nothing steps: the runner sleeps until the window
-    // system has something to say, looking up now and then for the script and the time limits.
+    bool scripted = false;
+    bool hadEvents = false;
+    // One frame: wait (nextFrameWait), step, draw. Returns the seconds it moved the clock, which is the real
+    // time that passed. While the app is paused nothing steps: the runner sleeps until the window system has
+    // something to say, looking up now and then for the script and the time limits. On an idle screen it
+    // sleeps until input, a wake from another thread or the first timed work.
     auto frame = [&](double) -> double {
-      const bool paused = session.engine().paused();
-      double interval = paused ? kPausedWake : session.frameInterval();
-      auto due = last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(interval));
+      FramePace pace;
+      pace.first = frames == 0;
+      pace.paused = session.engine().paused();
+      pace.scripted = scripted;
+      pace.sinceLast = std::chrono::duration<double>(clock::now() - last).count();
+      pace.interval = session.frameInterval();
+      pace.idle = hadEvents ? 0 : session.engine().idleSeconds(kIdleWakeLimit);
+      const FrameWait wait = nextFrameWait(pace);
+      if (wait.untilInput) Window::waitForInput(wait.seconds);
+      else if (wait.seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait.seconds));
       auto now = clock::now();
-      if (due > now && paused) {
-        auto wake = std::chrono::ceil<std::chrono::milliseconds>(due - now);
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(wake.count()));  // leaves the event for pump()
-      } else if (due > now) {
-        std::this_thread::sleep_for(due - now);
-      }
-      now = clock::now();
       double dt = std::chrono::duration<double>(now - last).count();
       last = now;
-      open = window.pump() && open;
+      open = window.pump(hadEvents) && open;
       session.step(dt);
       bool keepOn = device->neverSleep || (config.wantsScreenOn && config.wantsScreenOn());
       if (keepOn != screenSaverOff) {
@@ -247,7 +285,9 @@ int runWindow(const RunnerConfig& config) {
       frame(0);
       quit = session.hasScript();  // automation must not wait for a window nobody closes
     } else if (session.hasScript()) {
+      scripted = true;
       code = runScript(session, host, quit);
+      scripted = false;
     }
     long startFrames = frames;
     double startSeconds = seconds;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/time.h"
 #include "engine/ui/button.h"
@@ -79,6 +80,7 @@ int AdScreen::secondsLeft() const {
 void AdScreen::update() {
   if (done_) return;
   refresh();
+  if (Engine* e = Engine::current()) e->requestFrame();  // the countdown runs on its own
 }
 
 void AdScreen::refresh() {

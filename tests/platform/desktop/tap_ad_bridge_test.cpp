@@ -300,6 +300,14 @@ TEST_F(TapAdBridgeTest, WatchedToTheEndRewardsVerifiedThenCloses) {
   EXPECT_EQ(reward["data"]["message"], "");
 }
 
+TEST_F(TapAdBridgeTest, AnAdOnScreenKeepsFramesComingForItsCountdown) {
+  initialize();
+  ASSERT_TRUE(show(loaded()));
+  ASSERT_TRUE(waitForEvents(1));
+  runFor(1.0);
+  EXPECT_EQ(engine->idleSeconds(1.0), 0) << "the countdown must not wait for input";
+}
+
 TEST_F(TapAdBridgeTest, SkipSendsSkipARefusedRewardThenClose) {
   initialize();
   const std::string id = loaded();
