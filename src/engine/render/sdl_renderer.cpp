@@ -162,16 +162,18 @@ struct SdlRenderer::Impl {
   }
 
   // `pivot` is in output pixels; used only when `angle` is not 0.
-  void copy(SDL_Texture* texture, const SDL_Rect& src, const Rect& dst, Color tint, float angle, Vec2 pivot) {
+  void copy(SDL_Texture* texture, const SDL_Rect& src, const Rect& dst, Color tint, float angle, Vec2 pivot,
+            bool flipX = false) {
     SDL_FRect d = snap(dst);
     if (d.w <= 0 || d.h <= 0 || src.w <= 0 || src.h <= 0) return;
     SDL_SetTextureColorMod(texture, byteOf(tint.r), byteOf(tint.g), byteOf(tint.b));
     SDL_SetTextureAlphaMod(texture, byteOf(tint.a));
-    if (angle == 0) {
+    if (angle == 0 && !flipX) {
       SDL_RenderCopyF(renderer, texture, &src, &d);
     } else {
       SDL_FPoint centre{pivot.x - d.x, pivot.y - d.y};
-      SDL_RenderCopyExF(renderer, texture, &src, &d, angle, &centre, SDL_FLIP_NONE);
+      SDL_RenderCopyExF(renderer, texture, &src, &d, angle, angle == 0 ? nullptr : &centre,
+                        flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     }
   }
 
@@ -361,7 +363,7 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const Rect& dst, const Sprite
   Vec2 pivot{screen.x + screen.w / 2.f, screen.y + screen.h / 2.f};
   const SliceBorder& b = sprite.border();
   if (!options.sliced || b.empty()) {
-    d.copy(texture, snapInt(source), screen, options.tint, options.rotation, pivot);
+    d.copy(texture, snapInt(source), screen, options.tint, options.rotation, pivot, options.flipX);
     return;
   }
   // The border keeps its size in canvas pixels (scaled by the sprite's pixels per unit), then goes
@@ -375,6 +377,8 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const Rect& dst, const Sprite
     d.copy(texture, snapInt(piece.source), piece.dest, options.tint, options.rotation, pivot);
   }
 }
+
+void SdlRenderer::forgetSprite(const Sprite& sprite) { impl_->sprites.erase(sprite.id()); }
 
 // ---- text
 
