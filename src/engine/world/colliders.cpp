@@ -43,9 +43,9 @@ const WorldTransform* Collider::placement() const {
 std::optional<float> Collider::intersect(const Ray& ray) const {
   const WorldTransform* t = placement();
   Vec3 origin = t ? t->toLocal(ray.origin) : ray.origin;
-  Vec3 ahead = t ? t->toLocal(ray.origin + ray.direction) : ray.origin + ray.direction;
+  Vec3 direction = t ? t->toLocalDirection(ray.direction) : ray.direction;
   // The parameter along the ray is the same in both spaces: the map between them is affine.
-  return intersectLocal(origin - center_, ahead - origin);
+  return intersectLocal(origin - center_, direction);
 }
 
 bool Collider::contains(Vec3 world) const {

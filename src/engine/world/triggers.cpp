@@ -27,7 +27,8 @@ void World::deliver(const Contact& c, bool entered) {
   for (auto& l : listeners) {
     if (!zone || !body) return;
     Component* comp = l.get();
-    if (!comp || !comp->isActiveAndEnabled()) continue;
+    // An object on its way out hears nothing more.
+    if (!comp || !comp->isActiveAndEnabled() || comp->gameObject().destroyPending()) continue;
     TriggerContact contact{*zone, *body};
     auto* listener = dynamic_cast<TriggerListener*>(comp);
     entered ? listener->onTriggerEnter(contact) : listener->onTriggerExit(contact);

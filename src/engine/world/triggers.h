@@ -6,7 +6,8 @@
 // its contacts at once, with an exit.
 //
 // Enter and exit go to every component implementing TriggerListener on the zone's object and on the
-// body's object (active and enabled ones), then to the zone's `entered` / `exited` events.
+// body's object (active and enabled ones, not on an object being destroyed), then to the zone's
+// `entered` / `exited` events.
 //   {"type": "PhysicsBody"}
 #include "engine/component.h"
 

@@ -16,7 +16,7 @@ namespace {
 // A camera at or below the ground would see the world infinitely large: its distance is kept at least this.
 constexpr float kMinDistance = 0.5f;
 // How far behind the camera a ray through the screen starts, so that nothing it passes is left out.
-constexpr float kRayBackoff = 10000.f;
+constexpr float kRayBackoff = 1000.f;
 }  // namespace
 
 Vec2 CameraView::toScreen(Vec3 world) const {

@@ -32,6 +32,12 @@ Vec3 WorldTransform::toLocal(Vec3 world) const {
   return localScale_ != 0 ? v * (1.f / localScale_) : Vec3{};
 }
 
+Vec3 WorldTransform::toLocalDirection(Vec3 world) const {
+  const WorldTransform* parent = parentOf(gameObject());
+  Vec3 v = rotateYaw(parent ? parent->toLocalDirection(world) : world, -localYaw_);
+  return localScale_ != 0 ? v * (1.f / localScale_) : Vec3{};
+}
+
 Vec3 WorldTransform::position() const {
   const WorldTransform* parent = parentOf(gameObject());
   return parent ? parent->toWorld(localPosition_) : localPosition_;

@@ -33,6 +33,8 @@ class WorldTransform : public Component {
   // A point given relative to this object, in world space, and back.
   Vec3 toWorld(Vec3 local) const;
   Vec3 toLocal(Vec3 world) const;
+  // A direction (or a difference of two points) in world space, in this object's space.
+  Vec3 toLocalDirection(Vec3 world) const;
   // Turns about the vertical axis to face `target`; stays as it is when the target stands on its spot.
   void lookAt(Vec3 target);
 
