@@ -2,6 +2,9 @@
 // camera draws.
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
+#include "engine/script/script.h"
 #include "world_fixture.h"
 
 namespace qm::test {
@@ -80,6 +83,16 @@ TEST_F(WorldCameraTest, NestedTransformsCarryTheirParentsTurnAndScale) {
   expectNear(transformOf(child).position(), {10, 0, -4});
   transformOf(child).lookAt({20, 0, -4});
   EXPECT_NEAR(transformOf(child).yaw(), 90, 1e-3);
+}
+
+TEST_F(WorldCameraTest, TheSceneDumpShowsWhereWorldObjectsStandAndWhereTheCameraShowsThem) {
+  GameObject* farmer = thing("Farmer", {1.5f, 0, -2});
+  EXPECT_THAT(dumpScene(), ::testing::HasSubstr("Farmer (WorldTransform) at (1.50, 0.00, -2.00)\n"));
+  WorldCamera* cam = camera({0, 10, -10}, 45);
+  Vec2 shown = cam->worldToScreen(transformOf(farmer).position());
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "at (1.50, 0.00, -2.00) on screen (%.0f, %.0f)\n", shown.x, shown.y);
+  EXPECT_THAT(dumpScene(), ::testing::HasSubstr(expected));
 }
 
 }  // namespace
