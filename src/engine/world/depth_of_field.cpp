@@ -57,17 +57,27 @@ uint64_t DepthOfField::stateKey() const {
          (static_cast<uint64_t>(std::bit_cast<uint32_t>(blurRadius_)) << 8);
 }
 
-void DepthOfField::drawBehind(Renderer& out, const std::vector<WorldDrawItem>& behind, Color background) {
+PixelSize DepthOfField::layerSizeFor(PixelSize output) const {
   const int d = std::max(1, downscale_);
-  const PixelSize output = out.outputSize();
-  const PixelSize size{(output.width + d - 1) / d, (output.height + d - 1) / d};
-  if (size.width <= 0 || size.height <= 0) return;
+  return {(output.width + d - 1) / d, (output.height + d - 1) / d};
+}
+
+WorldPictureKey DepthOfField::layerKey(const std::vector<WorldDrawItem>& behind, PixelSize output, Color background) const {
+  const PixelSize size = layerSizeFor(output);
   const CanvasTransform small(kCanvasReferenceSize, size);
   WorldPictureKey key;
+  key.pieces.reserve(behind.size());
   for (const auto& item : behind) key.pieces.push_back(pictureKeyPiece(item, small.scale(), small.offset()));
   key.background = static_cast<uint32_t>(toByte(background.r)) << 16 | static_cast<uint32_t>(toByte(background.g)) << 8 |
                    static_cast<uint32_t>(toByte(background.b));
   key.effect = stateKey() ^ (static_cast<uint64_t>(size.width) << 32) ^ static_cast<uint64_t>(size.height);
+  return key;
+}
+
+void DepthOfField::drawBehind(Renderer& out, const std::vector<WorldDrawItem>& behind, Color background) {
+  const PixelSize size = layerSizeFor(out.outputSize());
+  if (size.width <= 0 || size.height <= 0) return;
+  WorldPictureKey key = layerKey(behind, out.outputSize(), background);
   if (!cached_ || key != cachedKey_) {
     if (!renderLayer(out, behind, background, size)) {
       for (const auto& item : behind) drawWorldItem(out, item);  // sharp rather than missing
@@ -76,7 +86,7 @@ void DepthOfField::drawBehind(Renderer& out, const std::vector<WorldDrawItem>& b
     cachedKey_ = std::move(key);
   }
   SpriteDrawOptions options;
-  options.source = small.viewport();
+  options.source = CanvasTransform(kCanvasReferenceSize, size).viewport();
   out.drawSprite(*cached_, Rect{0, 0, kCanvasReferenceSize.x, kCanvasReferenceSize.y}, options);
 }
 

@@ -43,6 +43,8 @@ class DepthOfField : public Component {
              std::vector<WorldDrawItem>& front) const;
   // Draws the blurred picture of `behind` over the whole canvas, made again only when it changed.
   void drawBehind(Renderer& out, const std::vector<WorldDrawItem>& behind, Color background);
+  // What the blurred picture of `behind` shows, for an output of `output` pixels: equal keys, equal pictures.
+  WorldPictureKey layerKey(const std::vector<WorldDrawItem>& behind, PixelSize output, Color background) const;
   // What of the effect's settings shapes the picture.
   uint64_t stateKey() const;
   // How many times the blurred picture was made.
@@ -53,6 +55,7 @@ class DepthOfField : public Component {
   static PropertyList declaredProperties();
 
  private:
+  PixelSize layerSizeFor(PixelSize output) const;
   bool renderLayer(Renderer& out, const std::vector<WorldDrawItem>& behind, Color background, PixelSize size);
 
   Ref<GameObject> target_;

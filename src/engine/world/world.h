@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/canvas_transform.h"
 #include "engine/render/types.h"
 #include "engine/world/world_camera.h"
 
@@ -97,7 +98,7 @@ class World {
   void lateFrame();
   void endContacts(const Collider* zone, const PhysicsBody* body);
   void deliver(const Contact& c, bool entered);
-  WorldPictureKey keyOf(const std::vector<WorldDrawItem>& items, float outputScale, Vec2 outputOffset) const;
+  WorldPictureKey keyOf(const std::vector<WorldDrawItem>& items, const CanvasTransform& output) const;
 
   std::vector<WorldCamera*> cameras_;
   std::vector<Collider*> colliders_;
@@ -106,8 +107,7 @@ class World {
   std::vector<Contact> contacts_;
   // The last picture drawn, and how the canvas lay on the output then.
   WorldPictureKey drawn_;
-  float outputScale_ = 1;
-  Vec2 outputOffset_{};
+  CanvasTransform output_;
 };
 
 // Registers the world's component types for templates ("WorldTransform", "WorldCamera", "BoxCollider",

@@ -49,13 +49,21 @@ std::vector<WorldDrawItem> World::drawItems() {
   return items;
 }
 
-WorldPictureKey World::keyOf(const std::vector<WorldDrawItem>& items, float outputScale, Vec2 outputOffset) const {
+WorldPictureKey World::keyOf(const std::vector<WorldDrawItem>& items, const CanvasTransform& output) const {
   WorldPictureKey key;
+  WorldCamera* camera = WorldCamera::main();
+  DepthOfField* dof = camera ? activeDepthOfField(*camera) : nullptr;
+  std::vector<WorldDrawItem> behind, front;
+  if (dof) dof->split(items, camera->view(), behind, front);
+  // Behind the depth of field only what shows in its blurred picture counts.
+  const auto& sharp = dof ? front : items;
   key.pieces.reserve(items.size());
-  for (const auto& item : items) key.pieces.push_back(pictureKeyPiece(item, outputScale, outputOffset));
-  if (WorldCamera* camera = WorldCamera::main()) {
-    key.background = packed(camera->background());
-    if (DepthOfField* dof = activeDepthOfField(*camera)) key.effect = dof->stateKey();
+  for (const auto& item : sharp) key.pieces.push_back(pictureKeyPiece(item, output.scale(), output.offset()));
+  if (camera) key.background = packed(camera->background());
+  if (dof) {
+    WorldPictureKey layer = dof->layerKey(behind, output.outputSize(), camera->background());
+    key.pieces.insert(key.pieces.begin(), layer.pieces.begin(), layer.pieces.end());
+    key.effect = layer.effect;
   }
   return key;
 }
@@ -78,15 +86,14 @@ void drawWorldItem(Renderer& renderer, const WorldDrawItem& item) {
 
 void World::lateFrame() {
   if (cameras_.empty() && drawn_.pieces.empty()) return;
-  if (keyOf(drawItems(), outputScale_, outputOffset_) != drawn_) Engine::require().requestRedraw();
+  if (keyOf(drawItems(), output_) != drawn_) Engine::require().requestRedraw();
 }
 
 void World::draw(Renderer& renderer) {
   WorldCamera* camera = WorldCamera::main();
-  outputScale_ = renderer.canvas().scale();
-  outputOffset_ = renderer.canvas().offset();
+  output_ = renderer.canvas();
   std::vector<WorldDrawItem> items = drawItems();
-  drawn_ = keyOf(items, outputScale_, outputOffset_);
+  drawn_ = keyOf(items, output_);
   if (!camera) return;
   Color background = camera->background();
   if (background.a > 0) renderer.fillRect(kCanvasRect, background);

@@ -61,6 +61,7 @@ TEST_F(DepthOfFieldTest, WhatIsBehindTheTargetIsDrawnBlurredUnderItAndWhatIsInFr
 }
 
 TEST_F(DepthOfFieldTest, TheBlurredPictureIsKeptUntilSomethingBehindMovesOrTheCameraDoes) {
+  frames(1);
   drawNow(out);
   ASSERT_EQ(dof->layerRenders(), 1);
   const float layerPixel = 8 / cam->pixelsPerUnit();  // 4 output pixels, 8 canvas pixels
@@ -68,19 +69,21 @@ TEST_F(DepthOfFieldTest, TheBlurredPictureIsKeptUntilSomethingBehindMovesOrTheCa
     const char* what;
     std::function<void()> change;
     int renders;
+    bool redraws;
   } steps[] = {
-      {"nothing", [] {}, 1},
-      {"the target walks", [&] { move(farmer, {0.5f, 0, 0}); }, 1},
-      {"something in front moves", [&] { move(tree, {-0.3f, 0, 0}); }, 1},
-      {"something behind moves within a blurred pixel", [&] { move(villager, {layerPixel * 0.1f, 0, 0}); }, 1},
-      {"something behind moves a blurred pixel", [&] { move(villager, {layerPixel * 1.2f, 0, 0}); }, 2},
-      {"something behind changes its look", [&] { villager->setColor(Color::rgba8(200, 200, 255)); }, 3},
-      {"something behind goes", [&] { villager->gameObject().setActive(false); }, 4},
-      {"the camera moves", [&] { transformOf(cam).setLocalPosition({1, 10, -10}); }, 5},
-      {"the target walks behind what was in front", [&] { move(farmer, {0, 0, -1}); move(tree, {0, 0, 1}); }, 6},
+      {"nothing", [] {}, 1, false},
+      {"the target walks", [&] { move(farmer, {0.5f, 0, 0}); }, 1, true},
+      {"something in front moves", [&] { move(tree, {-0.3f, 0, 0}); }, 1, true},
+      {"something behind moves within a blurred pixel", [&] { move(villager, {layerPixel * 0.1f, 0, 0}); }, 1, false},
+      {"something behind moves a blurred pixel", [&] { move(villager, {layerPixel * 1.2f, 0, 0}); }, 2, true},
+      {"something behind changes its look", [&] { villager->setColor(Color::rgba8(200, 200, 255)); }, 3, true},
+      {"something behind goes", [&] { villager->gameObject().setActive(false); }, 4, true},
+      {"the camera moves", [&] { transformOf(cam).setLocalPosition({1, 10, -10}); }, 5, true},
+      {"the target walks behind what was in front", [&] { move(farmer, {0, 0, -1}); move(tree, {0, 0, 1}); }, 6, true},
   };
   for (const auto& s : steps) {
     s.change();
+    EXPECT_EQ(frameAsksRedraw(), s.redraws) << s.what;
     drawNow(out);
     EXPECT_EQ(dof->layerRenders(), s.renders) << s.what;
   }
