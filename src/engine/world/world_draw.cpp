@@ -16,10 +16,12 @@ namespace {
 
 const Rect kCanvasRect{0, 0, kCanvasReferenceSize.x, kCanvasReferenceSize.y};
 
+// Flat pieces lie on the ground in layers, in the order they came (the scene file's); standing ones are
+// drawn farther first.
 bool drawnBefore(const WorldDrawItem& a, const WorldDrawItem& b) {
   if (a.order != b.order) return a.order < b.order;
   if (a.flat != b.flat) return a.flat;
-  if (a.depth != b.depth) return a.depth > b.depth;
+  if (!a.flat && a.depth != b.depth) return a.depth > b.depth;
   return a.serial < b.serial;
 }
 

@@ -11,7 +11,8 @@
 // corner: the feet by default, the middle for flat sprites.
 // Art faces right: with "flipByRotation" the picture mirrors while the object's facing points to the left
 // of the screen (looking straight up or down the screen keeps the side it had). "flipX" mirrors it besides.
-// Drawing order: by "order", then flat before upright, then farther first.
+// Drawing order: by "order", then flat before upright; flat sprites of one order in the order they came
+// (a field after the ground it lies on), upright ones farther first.
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>

@@ -29,18 +29,21 @@ TEST_F(WorldDrawTest, FartherThingsAreDrawnFirstAndTheGroundUnderEverything) {
   WorldSprite* ground = figure("Ground", {0, 0, -3}, {30, 30});
   ground->setFlat(true);
   all.push_back(ground);
+  WorldSprite* field = figure("Field", {0, 0, 3}, {2, 2});  // farther than the ground's middle, but on it
+  field->setFlat(true);
+  all.push_back(field);
   WorldSprite* sky = figure("Balloon", {0, 0, -4});
   sky->setOrder(5);
   all.push_back(sky);
   RecordingRenderer r;
   drawNow(r);
-  EXPECT_EQ(drawnNames(r, all), (std::vector<std::string>{"Ground", "Far", "Middle", "Near", "Balloon"}));
+  EXPECT_EQ(drawnNames(r, all), (std::vector<std::string>{"Ground", "Field", "Far", "Middle", "Near", "Balloon"}));
   transformOf(all[0]).setLocalPosition({0, 0, 5});
   drawNow(r);
-  EXPECT_EQ(drawnNames(r, all), (std::vector<std::string>{"Ground", "Near", "Far", "Middle", "Balloon"}));
+  EXPECT_EQ(drawnNames(r, all), (std::vector<std::string>{"Ground", "Field", "Near", "Far", "Middle", "Balloon"}));
   all[1]->gameObject().setActive(false);
   drawNow(r);
-  EXPECT_EQ(drawnNames(r, all), (std::vector<std::string>{"Ground", "Near", "Middle", "Balloon"}));
+  EXPECT_EQ(drawnNames(r, all), (std::vector<std::string>{"Ground", "Field", "Near", "Middle", "Balloon"}));
 }
 
 TEST_F(WorldDrawTest, ASpriteStandsOnItsFeetAndTheWorldLiesUnderTheUi) {
