@@ -4,7 +4,12 @@
 
 #include <gmock/gmock.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/asset_problems.h"
 #include "engine/script/script.h"
+#include "engine/template.h"
+#include "engine/world/depth_of_field.h"
 #include "world_fixture.h"
 
 namespace qm::test {
@@ -83,6 +88,38 @@ TEST_F(WorldCameraTest, NestedTransformsCarryTheirParentsTurnAndScale) {
   expectNear(transformOf(child).position(), {10, 0, -4});
   transformOf(child).lookAt({20, 0, -4});
   EXPECT_NEAR(transformOf(child).yaw(), 90, 1e-3);
+}
+
+TEST_F(WorldCameraTest, TheCameraItsEffectAndSpritesLoadFromATemplate) {
+  takeAssetProblems();
+  TemplateData data(nlohmann::json::parse(R"({"name": "Village", "children": [
+      {"name": "Rig", "components": [{"type": "WorldTransform", "position": [0, 0, 3]}], "children": [
+        {"name": "Camera", "components": [{"type": "WorldTransform", "position": [0, 12, -10]},
+          {"type": "WorldCamera", "pitch": 40, "fieldOfView": 35, "main": true, "background": "#8DBF6A"},
+          {"type": "DepthOfField", "target": "@/Farmer", "downscale": 3, "blurRadius": 1.5}]}]},
+      {"name": "Farmer", "components": [{"type": "WorldTransform"}, {"type": "PhysicsBody"},
+        {"type": "WorldSprite", "size": [0.8, 1.6], "pivot": [0.5, 0.9], "color": "#FFEEDD", "flipByRotation": true,
+         "order": 2}]},
+      {"name": "Ground", "components": [{"type": "WorldSprite", "flat": true, "order": -1}]}]})"));
+  data.setResourcePath("Tests/Village");
+  GameObject* village = instantiateTemplate(data, nullptr, nullptr);
+  EXPECT_TRUE(takeAssetProblems().empty());
+  WorldCamera* cam = WorldCamera::main();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_FLOAT_EQ(cam->pitch(), 40);
+  EXPECT_FLOAT_EQ(cam->fieldOfView(), 35);
+  EXPECT_EQ(cam->background(), Color::rgba8(0x8D, 0xBF, 0x6A));
+  EXPECT_EQ(cam->position(), (Vec3{0, 12, -7})) << "under its rig";
+  auto* dof = cam->gameObject().getComponent<DepthOfField>();
+  EXPECT_EQ(dof->target(), village->findChild("Farmer"));
+  EXPECT_EQ(dof->downscale(), 3);
+  EXPECT_FLOAT_EQ(dof->blurRadius(), 1.5f);
+  auto* farmer = village->findChild("Farmer")->getComponent<WorldSprite>();
+  EXPECT_EQ(farmer->size(), (Vec2{0.8f, 1.6f}));
+  EXPECT_EQ(farmer->pivot(), (Vec2{0.5f, 0.9f}));
+  EXPECT_TRUE(farmer->flipByRotation());
+  EXPECT_EQ(farmer->order(), 2);
+  EXPECT_EQ(village->findChild("Ground")->getComponent<WorldSprite>()->pivot(), (Vec2{0.5f, 0.5f})) << "flat: the middle";
 }
 
 TEST_F(WorldCameraTest, TheSceneDumpShowsWhereWorldObjectsStandAndWhereTheCameraShowsThem) {
