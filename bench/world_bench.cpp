@@ -78,7 +78,8 @@ class Village {
     registerWorldAssets(*store);
     setResources(store);
     auto walk = parseAnimatorController(R"({"parameters": {"speed": 0}, "start": "walk",
-        "states": {"walk": {"frames": {"prefix": "Figures/walk_", "count": 4}, "fps": 10}}})", "Figures/walker", store.get());
+        "states": {"walk": {"frames": {"prefix": "Figures/walk_", "count": 4}, "fps": 10}}})",
+                                        "Figures/walker", store.get());
 
     GameObject* cam = place("Camera", {0, 12, -14});
     camera_ = cam->addComponent<WorldCamera>();
@@ -87,12 +88,13 @@ class Village {
     camera_->setBackground(Color::rgba8(120, 170, 90));
     sprite("Ground", {0, 0, 0}, {40, 40}, picture(512, 512, 1, true), true, -10);
     for (int i = 0; i < 6; ++i)
-      sprite("Field" + std::to_string(i), {-8.f + (i % 3) * 8, 0, -2.f + (i / 3) * 8}, {5, 4}, picture(256, 200, 10 + i, true), true, -5);
+      sprite("Field" + std::to_string(i), {-8.f + (i % 3) * 8, 0, -2.f + (i / 3) * 8}, {5, 4},
+             picture(256, 200, 10 + i, true), true, -5);
     for (int i = 0; i < 6; ++i)
       sprite("House" + std::to_string(i), {-10.f + i * 4, 0, 12}, {3, 3}, picture(240, 240, 20 + i, false), false, 0);
     for (int i = 0; i < 10; ++i)
-      sprite("Tree" + std::to_string(i), {-12.f + i * 2.7f, 0, (i % 2) ? -6.f : 6.f}, {1.5f, 2.2f}, picture(128, 180, 30 + i, false),
-             false, 0);
+      sprite("Tree" + std::to_string(i), {-12.f + i * 2.7f, 0, (i % 2) ? -6.f : 6.f}, {1.5f, 2.2f},
+             picture(128, 180, 30 + i, false), false, 0);
     for (int i = 0; i < kFigures; ++i) {
       WorldSprite* s = sprite("Figure" + std::to_string(i), {0, 0, 0}, {1, 1.7f}, picture(96, 160, 0, false), false, 0);
       s->setFlipByRotation(true);

@@ -204,9 +204,8 @@ struct SdlRenderer::Impl {
       int s0 = std::max(start, static_cast<int>(std::floor(u0)));
       int s1 = std::min(start + length, static_cast<int>(std::ceil(u1)));
       if (s1 <= s0) return false;
-      float d0 = reversed ? to + (end - static_cast<float>(s1)) / perPixel : to + static_cast<float>(s0 - start) / perPixel;
+      to += (reversed ? end - static_cast<float>(s1) : static_cast<float>(s0 - start)) / perPixel;
       toLength = static_cast<float>(s1 - s0) / perPixel;
-      to = d0;
       start = s0;
       length = s1 - s0;
       return true;

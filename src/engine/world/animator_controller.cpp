@@ -95,8 +95,10 @@ void readStates(const json& doc, AnimatorController& c, Checker& check, const Re
     }
     for (const auto& [key, v] : spec.items())
       if (key != "frames" && key != "fps" && key != "loop") check.fail(at, "unknown key \"" + key + "\"");
-    if (!spec.contains("frames")) check.fail(at, "needs \"frames\"");
-    else s.frames = readFrames(spec["frames"], at + ".frames", check);
+    if (!spec.contains("frames"))
+      check.fail(at, "needs \"frames\"");
+    else
+      s.frames = readFrames(spec["frames"], at + ".frames", check);
     if (spec.contains("fps")) {
       const json& fps = spec["fps"];
       if (!fps.is_number() || !(fps.get<float>() >= kMinFps && fps.get<float>() <= kMaxFps))
@@ -105,8 +107,10 @@ void readStates(const json& doc, AnimatorController& c, Checker& check, const Re
         s.fps = fps.get<float>();
     }
     if (spec.contains("loop")) {
-      if (!spec["loop"].is_boolean()) check.fail(at + ".loop", "must be true or false");
-      else s.loop = spec["loop"].get<bool>();
+      if (!spec["loop"].is_boolean())
+        check.fail(at + ".loop", "must be true or false");
+      else
+        s.loop = spec["loop"].get<bool>();
     }
     if (sprites)
       for (size_t i = 0; i < s.frames.size(); ++i)
@@ -175,13 +179,16 @@ void readTransitions(const json& doc, AnimatorController& c, Checker& check) {
       continue;
     }
     for (const auto& [key, v] : spec.items())
-      if (key != "from" && key != "to" && key != "when" && key != "atEnd") check.fail(at, "unknown key \"" + key + "\"");
+      if (key != "from" && key != "to" && key != "when" && key != "atEnd")
+        check.fail(at, "unknown key \"" + key + "\"");
     AnimatorTransition t;
     t.from = stateRef(spec, "from", c, at, check, true);
     t.to = stateRef(spec, "to", c, at, check, false);
     if (spec.contains("atEnd")) {
-      if (!spec["atEnd"].is_boolean()) check.fail(at + ".atEnd", "must be true or false");
-      else t.atEnd = spec["atEnd"].get<bool>();
+      if (!spec["atEnd"].is_boolean())
+        check.fail(at + ".atEnd", "must be true or false");
+      else
+        t.atEnd = spec["atEnd"].get<bool>();
     }
     if (spec.contains("when")) {
       const json& when = spec["when"];
@@ -192,9 +199,12 @@ void readTransitions(const json& doc, AnimatorController& c, Checker& check) {
           const std::string where = at + ".when[" + std::to_string(k) + "]";
           AnimatorCondition cond;
           std::string problem;
-          if (!when[k].is_string()) check.fail(where, "must be a text such as \"speed > 0.1\", \"pick\" or \"!isBackpack\"");
-          else if (!readCondition(when[k].get<std::string>(), c, cond, problem)) check.fail(where, problem);
-          else t.when.push_back(cond);
+          if (!when[k].is_string())
+            check.fail(where, "must be a text such as \"speed > 0.1\", \"pick\" or \"!isBackpack\"");
+          else if (!readCondition(when[k].get<std::string>(), c, cond, problem))
+            check.fail(where, problem);
+          else
+            t.when.push_back(cond);
         }
       }
     }
@@ -219,7 +229,7 @@ int AnimatorController::stateIndex(std::string_view name) const {
 }
 
 std::shared_ptr<AnimatorController> parseAnimatorController(const std::string& text, const std::string& resourcePath,
-                                                           const Resources* sprites) {
+                                                            const Resources* sprites) {
   Checker check{resourcePath, {}};
   std::string error;
   json doc = parseJsonBounded(text, error).value_or(json::value_t::discarded);
@@ -235,8 +245,10 @@ std::shared_ptr<AnimatorController> parseAnimatorController(const std::string& t
     readTransitions(doc, *controller, check);
     const json* start = doc.contains("start") ? &doc["start"] : nullptr;
     int s = start && start->is_string() ? controller->stateIndex(start->get<std::string>()) : -1;
-    if (s < 0) check.fail("start", "must name the first state");
-    else controller->start = s;
+    if (s < 0)
+      check.fail("start", "must name the first state");
+    else
+      controller->start = s;
   }
   for (const auto& p : check.problems) reportAssetProblem("[Animator]", resourcePath + ": " + p);
   return check.problems.empty() ? controller : nullptr;

@@ -82,7 +82,7 @@ class AnimatorController : public Asset {
 // Reads and checks a controller document; `sprites` (when given) is where its frame paths must resolve.
 // Null when it has mistakes, each reported as an asset problem "[Animator] <resourcePath>: <place>: ...".
 std::shared_ptr<AnimatorController> parseAnimatorController(const std::string& text, const std::string& resourcePath,
-                                                           const Resources* sprites);
+                                                            const Resources* sprites);
 
 // Registers the ".anim.json" asset type with `store`, whose sprites its frames name.
 void registerWorldAssets(Resources& store);

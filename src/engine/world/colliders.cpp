@@ -84,7 +84,9 @@ bool BoxCollider::containsLocal(Vec3 p) const {
   return std::abs(p.x) <= h.x + kSlack && std::abs(p.y) <= h.y + kSlack && std::abs(p.z) <= h.z + kSlack;
 }
 
-PropertyList BoxCollider::declaredProperties() { return Collider::declaredProperties() + PropertyList{prop::vec3("size")}; }
+PropertyList BoxCollider::declaredProperties() {
+  return Collider::declaredProperties() + PropertyList{prop::vec3("size")};
+}
 
 void BoxCollider::load(const nlohmann::json& props) {
   Collider::load(props);

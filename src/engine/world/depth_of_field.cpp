@@ -62,14 +62,15 @@ PixelSize DepthOfField::layerSizeFor(PixelSize output) const {
   return {(output.width + d - 1) / d, (output.height + d - 1) / d};
 }
 
-WorldPictureKey DepthOfField::layerKey(const std::vector<WorldDrawItem>& behind, PixelSize output, Color background) const {
+WorldPictureKey DepthOfField::layerKey(const std::vector<WorldDrawItem>& behind, PixelSize output,
+                                       Color background) const {
   const PixelSize size = layerSizeFor(output);
   const CanvasTransform small(kCanvasReferenceSize, size);
   WorldPictureKey key;
   key.pieces.reserve(behind.size());
   for (const auto& item : behind) key.pieces.push_back(pictureKeyPiece(item, small.scale(), small.offset()));
-  key.background = static_cast<uint32_t>(toByte(background.r)) << 16 | static_cast<uint32_t>(toByte(background.g)) << 8 |
-                   static_cast<uint32_t>(toByte(background.b));
+  key.background = static_cast<uint32_t>(toByte(background.r)) << 16 |
+                   static_cast<uint32_t>(toByte(background.g)) << 8 | static_cast<uint32_t>(toByte(background.b));
   key.effect = stateKey() ^ (static_cast<uint64_t>(size.width) << 32) ^ static_cast<uint64_t>(size.height);
   return key;
 }
@@ -90,7 +91,8 @@ void DepthOfField::drawBehind(Renderer& out, const std::vector<WorldDrawItem>& b
   out.drawSprite(*cached_, Rect{0, 0, kCanvasReferenceSize.x, kCanvasReferenceSize.y}, options);
 }
 
-bool DepthOfField::renderLayer(Renderer& out, const std::vector<WorldDrawItem>& behind, Color background, PixelSize size) {
+bool DepthOfField::renderLayer(Renderer& out, const std::vector<WorldDrawItem>& behind, Color background,
+                               PixelSize size) {
   if (!layer_ || layerSize_ != size) {
     layer_ = factory_ ? factory_(size) : nullptr;
     layerSize_ = size;

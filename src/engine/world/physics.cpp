@@ -42,7 +42,8 @@ int PhysicsLayers::layerOf(std::string_view name) {
 std::string PhysicsLayers::nameOf(int layer) {
   LayerNames& n = layerNames();
   std::lock_guard lock(n.mutex);
-  return layer >= 0 && static_cast<size_t>(layer) < n.names.size() ? n.names[static_cast<size_t>(layer)] : std::string{};
+  return layer >= 0 && static_cast<size_t>(layer) < n.names.size() ? n.names[static_cast<size_t>(layer)]
+                                                                   : std::string{};
 }
 
 LayerMask LayerMask::of(std::initializer_list<std::string_view> names) {

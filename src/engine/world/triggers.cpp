@@ -13,7 +13,8 @@ void PhysicsBody::onEnable() { World::current().add(this); }
 void PhysicsBody::onDisable() { World::current().remove(this); }
 
 bool World::inContact(const Collider& zone, const PhysicsBody& body) const {
-  return std::any_of(contacts_.begin(), contacts_.end(), [&](const Contact& c) { return c.zone == &zone && c.body == &body; });
+  return std::any_of(contacts_.begin(), contacts_.end(),
+                     [&](const Contact& c) { return c.zone == &zone && c.body == &body; });
 }
 
 void World::deliver(const Contact& c, bool entered) {

@@ -30,8 +30,8 @@ namespace qm {
 struct CameraView {
   Vec3 position;
   Vec3 right{1, 0, 0};
-  Vec3 up{0, 1, 0};        // the screen's up, in the world
-  Vec3 forward{0, 0, 1};   // along the view, into the screen
+  Vec3 up{0, 1, 0};           // the screen's up, in the world
+  Vec3 forward{0, 0, 1};      // along the view, into the screen
   float pixelsPerUnit = 100;  // canvas pixels per world unit
   Vec2 centre{540, 960};      // where the camera's position appears on the canvas
   float sinPitch = 1;

@@ -74,8 +74,8 @@ void WorldSprite::onEnable() {
 void WorldSprite::onDisable() { World::current().remove(this); }
 
 PropertyList WorldSprite::declaredProperties() {
-  return {prop::asset<Sprite>("sprite"), prop::vec2("size"),        prop::vec2("pivot"),
-          prop::color("color"),          prop::boolean("flipX"),    prop::boolean("flipByRotation"),
+  return {prop::asset<Sprite>("sprite"), prop::vec2("size"),     prop::vec2("pivot"),
+          prop::color("color"),          prop::boolean("flipX"), prop::boolean("flipByRotation"),
           prop::boolean("flat"),         prop::integer("order")};
 }
 
