@@ -26,6 +26,8 @@
 #include "engine/resources.h"
 #include "engine/runner/runner.h"
 #include "engine/ui/ui_system.h"
+#include "engine/world/animator_controller.h"
+#include "engine/world/world.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/desktop/tap_ad_bridge.h"
 #include "platform/platform.h"
@@ -50,8 +52,10 @@ RunnerConfig baseConfig(const Options& options) {
   config.seconds = options.seconds;
   config.showProblem = showStartupProblem;
   config.draw = [](Renderer& r) {
-    // The village will be drawn here; until then the screens sit on its ground colour.
+    // The world (the village, once it has a camera) lies under the screens; without one they sit on its
+    // ground colour.
     r.beginFrame(Color::rgba8(246, 238, 222));
+    drawWorld(r);
     drawUi(r);
   };
   return config;
@@ -82,6 +86,7 @@ int run(const Options& options) {
   log::addSink(console);
   auto store = std::make_shared<Resources>(paths.assetsDir);
   registerRenderAssets(*store);
+  registerWorldAssets(*store);
   audio::registerAudioClipType(*store);
   setResources(store);
   auto finish = [&](int code) {

@@ -1,6 +1,7 @@
 #pragma once
-// What the game asks of the device it runs on: screen size and safe area, the screen-sleep timeout, the
-// target frame rate and vibration. The runner installs the backend for its window (or none, headless).
+// What the game asks of the device it runs on: screen size and safe area, the screen-sleep timeout and
+// vibration (the target frame rate is the engine's). The runner installs the backend for its window (or
+// none, headless).
 #include <functional>
 #include <memory>
 
@@ -38,9 +39,6 @@ class Device {
   // Calls whose value did not change still reach the backend: callers use them to reassert the setting.
   int sleepTimeoutSets() const { return sleepTimeoutSets_; }
 
-  int targetFrameRate() const { return targetFrameRate_; }
-  void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
-
   void vibrate();
   int vibrations() const { return vibrations_; }
 
@@ -52,7 +50,6 @@ class Device {
   ScreenRect safeArea_;
   int sleepTimeout_ = SleepTimeout::SystemSetting;
   int sleepTimeoutSets_ = 0;
-  int targetFrameRate_ = 60;
   int vibrations_ = 0;
   std::shared_ptr<DeviceBackend> backend_;
 };

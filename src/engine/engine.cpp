@@ -9,6 +9,7 @@
 #include "engine/messages.h"
 #include "engine/object.h"
 #include "engine/ui/ui_system.h"
+#include "engine/world/world.h"
 
 namespace qm {
 
@@ -22,14 +23,17 @@ Engine::Engine() : previous_(g_current) {
   g_current = this;
   startReal_ = clock().monotonicSeconds();
   lastReal_ = startReal_;
-  // Templates name the built-in UI components by type.
+  // Templates name the built-in UI and world components by type.
   registerUiComponents();
+  registerWorldComponents();
 }
 
 Engine::~Engine() {
   // Tear the scene down with the usual callbacks, kept objects included.
   while (!roots_.empty()) destroyNow(roots_.back().get());
   routines_.clear();
+  // Systems go after the scene: its components leave their registries as they are destroyed.
+  while (!extensions_.empty()) extensions_.pop_back();
   g_current = previous_;
 }
 
@@ -41,6 +45,11 @@ Engine& Engine::require() {
 }
 
 double Engine::realtimeSinceStartup() const { return clock().monotonicSeconds() - startReal_; }
+
+double Engine::frameInterval() const {
+  int fps = targetFrameRate_ > 0 ? std::min(targetFrameRate_, kMaxFrameRate) : kDefaultFrameRate;
+  return 1.0 / fps;
+}
 
 size_t Engine::componentCount() const { return frameList_.size() - frameListHoles_; }
 
@@ -122,6 +131,7 @@ void Engine::runFixedSteps() {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
     forEachLive([](Component& c) { c.fixedUpdate(); });
+    for (size_t i = 0; i < fixedStepHooks_.size(); ++i) fixedStepHooks_[i]();
     time_.inFixedStep = false;
     time_.deltaTime = frameDelta;
   }
@@ -150,6 +160,7 @@ void Engine::step() {
   forEachLive([](Component& c) { c.update(); });
   routines_.resumeAfterUpdate(time_, realtimeSinceStartup());
   forEachLive([](Component& c) { c.lateUpdate(); });
+  for (size_t i = 0; i < lateFrameHooks_.size(); ++i) lateFrameHooks_[i]();
   if (drawHook_) drawHook_();
   routines_.resumeEndOfFrame(time_);
   forEachLive([](Component& c) { c.endOfFrame(); });

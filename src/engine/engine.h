@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,35 @@ class Engine {
   // Hooks for the runners: work at the start of each frame (e.g. advancing silent audio) and the draw.
   void addFrameStartHook(std::function<void(const TimeState&)> hook) { frameStartHooks_.push_back(std::move(hook)); }
   void setDrawHook(std::function<void()> hook) { drawHook_ = std::move(hook); }
+  // Hooks for engine systems: after the components of every fixed step (trigger zones), and once a frame
+  // after late update, before the draw, when every object stands where the frame leaves it.
+  void addFixedStepHook(std::function<void()> hook) { fixedStepHooks_.push_back(std::move(hook)); }
+  void addLateFrameHook(std::function<void()> hook) { lateFrameHooks_.push_back(std::move(hook)); }
+
+  // The frames a second the game asks for; the runners never step faster. 0 or less asks for the default.
+  static constexpr int kDefaultFrameRate = 60;
+  static constexpr int kMaxFrameRate = 240;
+  void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  // The seconds between two frames the target asks for, within 1 and kMaxFrameRate frames a second.
+  double frameInterval() const;
+
+  // State of an engine system that lives as long as this engine (the world's registries): made on first
+  // use, with a constructor taking the engine, and gone after the scene is torn down.
+  template <class T>
+  T& extension() {
+    if (T* found = findExtension<T>()) return *found;
+    auto made = std::make_shared<T>(*this);
+    T* raw = made.get();
+    extensions_.push_back({std::type_index(typeid(T)), std::move(made)});
+    return *raw;
+  }
+  template <class T>
+  T* findExtension() const {
+    for (const auto& e : extensions_)
+      if (e.type == std::type_index(typeid(T))) return static_cast<T*>(e.state.get());
+    return nullptr;
+  }
 
   // Called by GameObject and Component.
   void registerComponent(Component* c);
@@ -111,6 +141,14 @@ class Engine {
   std::vector<Pending> pendingDestroys_;
   std::vector<std::function<void(const TimeState&)>> frameStartHooks_;
   std::function<void()> drawHook_;
+  std::vector<std::function<void()>> fixedStepHooks_;
+  std::vector<std::function<void()>> lateFrameHooks_;
+  struct Extension {
+    std::type_index type;
+    std::shared_ptr<void> state;
+  };
+  std::vector<Extension> extensions_;
+  int targetFrameRate_ = kDefaultFrameRate;
   std::function<void(const AppState&)> appStateHook_;
   AppState appState_;
   Engine* previous_ = nullptr;

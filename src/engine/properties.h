@@ -16,6 +16,8 @@ enum class PropKind {
   Bool,
   String,   // free text
   Vec2,     // [x, y], or one number for both
+  Vec3,     // [x, y, z]
+  Points,   // [[x, y], ...]: at least three points (an outline)
   Color,    // "#RRGGBB", "#RRGGBBAA", "#RGB", "#RGBA", or a palette name "$cream"
   Asset,    // a resource path that must load as the declared asset type
   Object,   // "@path": an object of the same template (see template.h)
@@ -40,6 +42,8 @@ inline PropertySpec integer(std::string name) { return {std::move(name), PropKin
 inline PropertySpec boolean(std::string name) { return {std::move(name), PropKind::Bool, {}, {}}; }
 inline PropertySpec text(std::string name) { return {std::move(name), PropKind::String, {}, {}}; }
 inline PropertySpec vec2(std::string name) { return {std::move(name), PropKind::Vec2, {}, {}}; }
+inline PropertySpec vec3(std::string name) { return {std::move(name), PropKind::Vec3, {}, {}}; }
+inline PropertySpec points(std::string name) { return {std::move(name), PropKind::Points, {}, {}}; }
 inline PropertySpec color(std::string name) { return {std::move(name), PropKind::Color, {}, {}}; }
 inline PropertySpec object(std::string name) { return {std::move(name), PropKind::Object, {}, {}}; }
 inline PropertySpec strings(std::string name) { return {std::move(name), PropKind::Strings, {}, {}}; }

@@ -187,6 +187,14 @@ std::optional<json> checkValue(const PropertySpec& spec, const json& value, Buil
     case PropKind::Vec2:
       if (!value.is_number() && !isNumbers(value, 2)) return expected("[x, y] or one number");
       break;
+    case PropKind::Vec3:
+      if (!isNumbers(value, 3)) return expected("[x, y, z]");
+      break;
+    case PropKind::Points:
+      if (!value.is_array() || value.size() < 3 ||
+          !std::all_of(value.begin(), value.end(), [](const json& e) { return isNumbers(e, 2); }))
+        return expected("at least three points [[x, y], ...]");
+      break;
     case PropKind::Padding:
       if (!value.is_number() && !isNumbers(value, 4)) return expected("[left, top, right, bottom] or one number");
       break;

@@ -28,6 +28,8 @@ struct SpriteDrawOptions {
   std::optional<Rect> source;
   // Degrees clockwise about the destination's centre.
   float rotation = 0;
+  // Mirrors the picture left to right inside the destination (not for sliced drawing).
+  bool flipX = false;
 };
 
 class Renderer {
@@ -63,6 +65,10 @@ class Renderer {
   virtual const CanvasTransform& canvas() const = 0;
   Vec2 canvasToScreen(Vec2 p) const { return canvas().canvasToScreen(p); }
   Vec2 screenToCanvas(Vec2 p) const { return canvas().screenToCanvas(p); }
+
+  // Drops what the renderer keeps for a sprite that will not be drawn again (a picture made anew each time
+  // it changes), instead of leaving it to age out of the caches.
+  virtual void forgetSprite(const Sprite& /*sprite*/) {}
 
   virtual PixelSize outputSize() const = 0;
   // The output as RGBA8 rows, top to bottom (outputSize() wide and high). For a window, read it after

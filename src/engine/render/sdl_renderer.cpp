@@ -122,7 +122,12 @@ struct SdlRenderer::Impl {
   CanvasTransform canvas;
   std::vector<Rect> clips;  // output pixels; each already inside the one below it
   bool clipEmpty = false;
-  LruCache<std::uint64_t, TexturePtr> sprites;
+  // A sprite's texture, and whether every pixel of it is opaque (it then needs no blending).
+  struct SpriteTexture {
+    TexturePtr texture;
+    bool opaque = false;
+  };
+  LruCache<std::uint64_t, SpriteTexture> sprites;
   LruCache<TextKey, TextTexture, TextKeyHash> texts;
   LruCache<ShapeKey, TexturePtr, ShapeKeyHash> shapes;
   bool warnedUpload = false;
@@ -162,21 +167,55 @@ struct SdlRenderer::Impl {
   }
 
   // `pivot` is in output pixels; used only when `angle` is not 0.
-  void copy(SDL_Texture* texture, const SDL_Rect& src, const Rect& dst, Color tint, float angle, Vec2 pivot) {
+  void copy(SDL_Texture* texture, const SDL_Rect& src, const Rect& dst, Color tint, float angle, Vec2 pivot,
+            bool flipX = false) {
     SDL_FRect d = snap(dst);
     if (d.w <= 0 || d.h <= 0 || src.w <= 0 || src.h <= 0) return;
     SDL_SetTextureColorMod(texture, byteOf(tint.r), byteOf(tint.g), byteOf(tint.b));
     SDL_SetTextureAlphaMod(texture, byteOf(tint.a));
     if (angle == 0) {
-      SDL_RenderCopyF(renderer, texture, &src, &d);
+      SDL_Rect s = src;
+      if (!cropToClip(s, d, flipX)) return;
+      if (flipX)
+        SDL_RenderCopyExF(renderer, texture, &s, &d, 0, nullptr, SDL_FLIP_HORIZONTAL);
+      else
+        SDL_RenderCopyF(renderer, texture, &s, &d);
     } else {
       SDL_FPoint centre{pivot.x - d.x, pivot.y - d.y};
-      SDL_RenderCopyExF(renderer, texture, &src, &d, angle, &centre, SDL_FLIP_NONE);
+      SDL_RenderCopyExF(renderer, texture, &src, &d, angle, angle == 0 ? nullptr : &centre,
+                        flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     }
   }
 
-  SDL_Texture* spriteTexture(const Sprite& sprite) {
-    if (auto* hit = sprites.find(sprite.id())) return hit->get();
+  // Narrows a copy to whole source pixels that cover the part of `d` inside the clip, so that the software
+  // renderer, which scales a copy whole in a scratch picture as large as its destination, works only on
+  // what shows (a ground many screens wide costs one screen). False when nothing shows.
+  bool cropToClip(SDL_Rect& s, SDL_FRect& d, bool flipX) const {
+    SDL_Rect c = snapInt(currentClip());
+    auto axis = [](int& start, int& length, float& to, float& toLength, float lo, float hi, bool reversed) {
+      if (to >= lo && to + toLength <= hi) return true;
+      float v0 = std::max(to, lo), v1 = std::min(to + toLength, hi);
+      if (v1 <= v0) return false;
+      const float perPixel = static_cast<float>(length) / toLength;  // source pixels per output pixel
+      const float end = static_cast<float>(start + length);
+      // Where the visible edges fall in the source, running backwards when mirrored.
+      float u0 = reversed ? end - (v1 - to) * perPixel : static_cast<float>(start) + (v0 - to) * perPixel;
+      float u1 = reversed ? end - (v0 - to) * perPixel : static_cast<float>(start) + (v1 - to) * perPixel;
+      int s0 = std::max(start, static_cast<int>(std::floor(u0)));
+      int s1 = std::min(start + length, static_cast<int>(std::ceil(u1)));
+      if (s1 <= s0) return false;
+      to += (reversed ? end - static_cast<float>(s1) : static_cast<float>(s0 - start)) / perPixel;
+      toLength = static_cast<float>(s1 - s0) / perPixel;
+      start = s0;
+      length = s1 - s0;
+      return true;
+    };
+    return axis(s.x, s.w, d.x, d.w, static_cast<float>(c.x), static_cast<float>(c.x + c.w), flipX) &&
+           axis(s.y, s.h, d.y, d.h, static_cast<float>(c.y), static_cast<float>(c.y + c.h), false);
+  }
+
+  const SpriteTexture* spriteTexture(const Sprite& sprite) {
+    if (auto* hit = sprites.find(sprite.id())) return hit;
     std::string error;
     RgbaImage image{sprite.width(), sprite.height(), sprite.pixels()};
     TexturePtr texture = upload(renderer, image, true, error);
@@ -184,8 +223,11 @@ struct SdlRenderer::Impl {
       uploadFailed("a sprite", error);
       return nullptr;
     }
-    return sprites.insert(sprite.id(), std::move(texture), bytesOf(image)).get();
+    bool opaque = true;
+    for (size_t i = 3; i < image.pixels.size() && opaque; i += 4) opaque = image.pixels[i] == 255;
+    return &sprites.insert(sprite.id(), SpriteTexture{std::move(texture), opaque}, bytesOf(image));
   }
+
 
   const TextTexture& textTexture(const Font& font, const SizedFont& sized, int face, const std::string& text) {
     TextKey key{font.id(), face, sized.pixelSize(), text};
@@ -355,13 +397,16 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const Rect& dst, const Sprite
   Rect source{0, 0, static_cast<float>(sprite.width()), static_cast<float>(sprite.height())};
   if (options.source) source = options.source->intersect(source);
   if (source.empty()) return;
-  SDL_Texture* texture = d.spriteTexture(sprite);
-  if (!texture) return;
+  const Impl::SpriteTexture* cached = d.spriteTexture(sprite);
+  if (!cached) return;
+  SDL_Texture* texture = cached->texture.get();
+  // Blending an opaque picture changes nothing, and the software renderer scales far faster without it.
+  SDL_SetTextureBlendMode(texture, cached->opaque && options.tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   Rect screen = d.canvas.canvasToScreen(dst);
   Vec2 pivot{screen.x + screen.w / 2.f, screen.y + screen.h / 2.f};
   const SliceBorder& b = sprite.border();
   if (!options.sliced || b.empty()) {
-    d.copy(texture, snapInt(source), screen, options.tint, options.rotation, pivot);
+    d.copy(texture, snapInt(source), screen, options.tint, options.rotation, pivot, options.flipX);
     return;
   }
   // The border keeps its size in canvas pixels (scaled by the sprite's pixels per unit), then goes
@@ -375,6 +420,8 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const Rect& dst, const Sprite
     d.copy(texture, snapInt(piece.source), piece.dest, options.tint, options.rotation, pivot);
   }
 }
+
+void SdlRenderer::forgetSprite(const Sprite& sprite) { impl_->sprites.erase(sprite.id()); }
 
 // ---- text
 

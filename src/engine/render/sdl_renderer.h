@@ -39,6 +39,7 @@ class SdlRenderer : public Renderer {
                      Color color, const TextOptions& options = {}) override;
   void pushClip(const Rect& rect) override;
   void popClip() override;
+  void forgetSprite(const Sprite& sprite) override;
   const CanvasTransform& canvas() const override;
   PixelSize outputSize() const override;
   std::vector<std::uint8_t> readPixels() override;

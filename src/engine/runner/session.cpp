@@ -6,7 +6,6 @@
 
 #include "engine/atomic_file.h"
 #include "engine/audio/audio_system.h"
-#include "engine/device.h"
 #include "engine/log.h"
 
 namespace qm {
@@ -81,10 +80,7 @@ bool RunSession::loadScript() {
   return errors.empty();
 }
 
-double RunSession::frameInterval() const {
-  int fps = Device::get().targetFrameRate();
-  return 1.0 / (fps > 0 ? fps : 60);
-}
+double RunSession::frameInterval() const { return engine_->frameInterval(); }
 
 void RunSession::step(double dt) {
   if (clock_) clock_->advance(dt);

@@ -19,6 +19,8 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/ui/keyboard.h"
+#include "engine/world/world_camera.h"
+#include "engine/world/world_transform.h"
 
 namespace qm {
 
@@ -79,6 +81,18 @@ void dumpObject(GameObject& o, int depth, std::ostringstream& out) {
       if (!o.components()[i]->enabled()) out << " disabled";
     }
     out << ")";
+  }
+  if (auto* t = o.getComponent<WorldTransform>()) {
+    // Where it stands in the world, and where the camera shows it (what "tap at" taps).
+    char place[96];
+    Vec3 p = t->position();
+    std::snprintf(place, sizeof place, " at (%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    out << place;
+    if (WorldCamera* camera = WorldCamera::main()) {
+      Vec2 s = camera->worldToScreen(p);
+      std::snprintf(place, sizeof place, " on screen (%.0f, %.0f)", s.x, s.y);
+      out << place;
+    }
   }
   out << '\n';
   for (auto& c : o.children()) dumpObject(*c, depth + 1, out);
@@ -248,7 +262,8 @@ const char* kHelp =
     "  await visible NAME [SECONDS]  NAME is active and visible, for work that finishes on other threads or\n"
     "                              in real time (panel loads); fail after SECONDS (default 10) of real time\n"
     "  screenshot FILE.png         save what is on screen\n"
-    "  dump [FILE]                 print the scene tree (or write it to FILE)\n"
+    "  dump [FILE]                 print the scene tree (or write it to FILE), world objects with their\n"
+    "                              positions and where the camera shows them\n"
     "  echo TEXT                   print TEXT\n";
 
 }  // namespace

@@ -241,6 +241,34 @@ TEST_F(OffscreenDrawing, TintSourceRectAndRotation) {
   EXPECT_TRUE(near(at(180, 450), pixelOf(kRed), 8));
 }
 
+TEST_F(OffscreenDrawing, ASpriteReachingFarOffTheCanvasShowsJustItsVisiblePartMirroredOrNot) {
+  // Four upright bands over a black lower half; drawn 100 canvas pixels to a sprite pixel, far past the
+  // canvas's top-left corner: the blue band's right half and the white band's left half show at the top.
+  RgbaImage bands = render_test::solidImage(40, 40, Color::black());
+  const Color white = Color::white();
+  render_test::paint(bands, 0, 0, 10, 20, kRed);
+  render_test::paint(bands, 10, 0, 20, 20, kGreen);
+  render_test::paint(bands, 20, 0, 30, 20, kBlue);
+  render_test::paint(bands, 30, 0, 40, 20, white);
+  Sprite sprite(std::move(bands));
+  const Rect far{-2500, -1500, 4000, 4000};
+  struct Case {
+    bool mirrored;
+    Color left, right;
+  } cases[] = {{false, kBlue, white}, {true, kGreen, kRed}};
+  for (const auto& c : cases) {
+    SpriteDrawOptions options;
+    options.flipX = c.mirrored;
+    frame([&](Renderer& r) { r.drawSprite(sprite, far, options); });
+    EXPECT_TRUE(near(at(5, 5), pixelOf(c.left), 8)) << c.mirrored;
+    EXPECT_TRUE(near(at(200, 200), pixelOf(c.left), 8)) << c.mirrored;
+    EXPECT_TRUE(near(at(300, 200), pixelOf(c.right), 8)) << c.mirrored;
+    EXPECT_TRUE(near(at(535, 5), pixelOf(c.right), 8)) << c.mirrored;
+    EXPECT_TRUE(near(at(200, 300), pixelOf(Color::black()), 8)) << c.mirrored << ": the lower half";
+    EXPECT_TRUE(near(at(535, 955), pixelOf(Color::black()), 8)) << c.mirrored;
+  }
+}
+
 TEST_F(OffscreenDrawing, SpriteTexturesAreMadeOnceAndBounded) {
   RendererCacheLimits limits;
   limits.spriteTextures = 3;
