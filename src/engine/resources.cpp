@@ -70,8 +70,7 @@ std::optional<std::filesystem::path> Resources::resolveIndex(std::type_index typ
 }
 
 std::shared_ptr<Asset> Resources::loadedIndex(std::type_index type, const std::string& path) const {
-  auto hit = cache_->find(cacheKey(type, path));
-  return hit != cache_->end() ? hit->second : nullptr;
+  return cached(cacheKey(type, path));
 }
 
 std::shared_ptr<Asset> Resources::loadIndex(std::type_index type, const std::string& path) {

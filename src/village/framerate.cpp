@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/device.h"
+#include "engine/engine.h"
 #include "engine/time.h"
 #include "engine/ui/text.h"
 #include "village/bind_reference.h"
@@ -11,7 +11,7 @@ namespace qm {
 
 void Framerate::awake() {
   bindReference(*this, "framerateText", framerateText);
-  Device::get().setTargetFrameRate(kRequestedFrameRate);
+  Engine::require().setTargetFrameRate(kRequestedFrameRate);
 }
 
 void Framerate::update() {

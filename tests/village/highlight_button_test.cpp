@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/device.h"
+#include "engine/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -39,9 +40,9 @@ TEST_F(HighlightButtonTest, APressedButtonGrowsAndEasesBackWhenReleased) {
 }
 
 TEST_F(HighlightButtonTest, TheFrameCounterAsksForSixtyFramesAndShowsEachSecondsCount) {
-  Device::get().setTargetFrameRate(30);
+  Engine::require().setTargetFrameRate(30);
   village();
-  EXPECT_EQ(Device::get().targetFrameRate(), Framerate::kRequestedFrameRate);
+  EXPECT_EQ(Engine::require().targetFrameRate(), Framerate::kRequestedFrameRate);
   frames(40, 1.0 / 40);
   EXPECT_EQ(textAt("Hud/Framerate"), "40");
   frames(25, 1.0 / 25);
