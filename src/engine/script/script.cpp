@@ -18,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/script/pointer_gestures.h"
 #include "engine/ui/keyboard.h"
 #include "engine/world/world_camera.h"
 #include "engine/world/world_transform.h"
@@ -149,6 +150,22 @@ bool parseZone(const std::string& z, TimeZone& zone) {
   return true;
 }
 
+// `count` canvas points as X Y pairs of words from `first` on; false with the error for a word that is not a
+// number or a point off the canvas.
+bool parseCanvasPoints(const std::vector<std::string>& w, size_t first, size_t count, std::vector<Vec2>& points,
+                       std::string& error) {
+  for (size_t i = first; i < first + 2 * count; i += 2) {
+    double x = 0, y = 0;
+    for (size_t j : {i, i + 1})
+      if (!parseNumber(w[j], j == i ? x : y)) return error = w[0] + ": not a canvas coordinate: " + w[j], false;
+    Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+    if (!onCanvas(p))
+      return error = w[0] + ": (" + w[i] + ", " + w[i + 1] + ") is off the 1080x1920 canvas", false;
+    points.push_back(p);
+  }
+  return true;
+}
+
 bool parseKey(const std::string& s, Key& key) {
   if (s == "enter") return key = Key::Enter, true;
   if (s == "escape") return key = Key::Escape, true;
@@ -187,6 +204,17 @@ bool checkLine(const std::vector<std::string>& w, const std::vector<std::string>
   }
   if (cmd == "speed") return argsWith(1, 1, "speed X", 1, notNegative, "speed: not a game speed: ");
   if (cmd == "click") return expectArgs(w, 1, 1, "click NAME", error);
+  if (cmd == "tap") {
+    std::vector<Vec2> points;
+    if (!expectArgs(w, 2, 2, "tap X Y | tap at NAME", error)) return false;
+    return arg(1) == "at" || parseCanvasPoints(w, 1, 1, points, error);
+  }
+  if (cmd == "drag") {
+    std::vector<Vec2> points;
+    if (!expectArgs(w, 5, 5, "drag X1 Y1 X2 Y2 SECONDS", error) || !parseCanvasPoints(w, 1, 2, points, error))
+      return false;
+    return notNegative(arg(5)) || (error = "drag: not a number of seconds: " + arg(5), false);
+  }
   if (cmd == "type") return expectArgs(w, 2, 2, "type NAME TEXT", error);
   if (cmd == "toggle") return argsWith(2, 2, "toggle NAME on|off", 2, onOff, "toggle: expected on or off, got ");
   if (cmd == "slide") return argsWith(2, 2, "slide NAME VALUE", 2, isNumber, "slide: not a number: ");
@@ -244,6 +272,9 @@ const char* kHelp =
     "  toggle NAME on|off          switch a toggle\n"
     "  slide NAME VALUE            move a slider\n"
     "  type NAME TEXT              type TEXT into an input field (replacing its text)\n"
+    "  tap X Y                     press at the canvas point X Y (1080x1920, y down) for a frame, then release\n"
+    "  tap at NAME                 tap where the world camera shows the world object NAME\n"
+    "  drag X1 Y1 X2 Y2 SECONDS    press at X1 Y1, move to X2 Y2 frame by frame over SECONDS, release\n"
     "  leave | return              the user leaves the app (focus lost, then paused: no frames run while\n"
     "                              away) or comes back (resumed, then focused)\n"
     "  screen off|on               the screen goes dark (focus lost, paused, not interactive) or lights\n"
@@ -401,6 +432,23 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& error) {
       if (done) return true;
     }
     return error = cmd + ": \"" + arg(1) + "\" has no control that takes it", false;
+  }
+  if (cmd == "tap" || cmd == "drag") {
+    std::vector<Vec2> points;
+    if (cmd == "tap" && arg(1) == "at") {
+      Vec2 shown;
+      if (!whereCameraShows(arg(2), shown, error)) return false;
+      tapAt(host_, shown);
+      return true;
+    }
+    parseCanvasPoints(w, 1, cmd == "tap" ? 1 : 2, points, error);
+    if (cmd == "tap") {
+      tapAt(host_, points[0]);
+      return true;
+    }
+    parseNumber(arg(5), number);
+    dragAlong(host_, points[0], points[1], number);
+    return true;
   }
   if (cmd == "pause" || cmd == "resume") {
     Engine::require().applicationPause(cmd == "pause");

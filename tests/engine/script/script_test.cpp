@@ -1,10 +1,9 @@
 #include <gmock/gmock.h>
 
-#include <sstream>
-
 #include "engine/automation.h"
 #include "engine/messages.h"
 #include "engine/script/script.h"
+#include "script_fixture.h"
 #include "support/engine_fixture.h"
 
 namespace qm::test {
@@ -26,45 +25,10 @@ class FakeToggle : public Component, public ScriptControl {
   bool scriptVisible() const override { return !transparent; }
 };
 
-class FakeHost : public ScriptHost {
- public:
-  FakeHost(VirtualClock& c, Engine& e) : clock_(c), engine_(e) {}
-  VirtualClock& clock() override { return clock_; }
-  void advance(double seconds) override {
-    advanced += seconds;
-    clock_.advance(seconds);
-    engine_.step();
-  }
-  void frames(int n) override {
-    for (int i = 0; i < n; ++i) advance(1.0 / 60);
-  }
-  bool screenshot(const std::string& path, std::string&) override { return shots.push_back(path), true; }
-  bool setPlatformState(const std::string& k, const std::string& v, std::string& error) override {
-    if (k != "focus") return error = "platform: unknown state \"" + k + "\"", false;
-    states.push_back(k + "=" + v);
-    return true;
-  }
-  std::vector<std::string> platformStateKeys() const override { return {"focus"}; }
-  std::ostream& out() override { return printed; }
-
-  VirtualClock& clock_;
-  Engine& engine_;
-  double advanced = 0;
-  std::vector<std::string> shots, states;
-  std::ostringstream printed;
-};
-
 class Script : public EngineTest {
  protected:
   // Runs a script; returns the error text, empty when it passed.
-  std::string run(const std::string& source) {
-    std::vector<ScriptLine> lines;
-    ScriptError error;
-    if (!parseScript(source, lines, error)) return error.text();
-    ScriptRunner runner(*host);
-    if (!runner.run(lines, error)) return error.text();
-    return {};
-  }
+  std::string run(const std::string& source) { return runScriptSource(*host, source); }
   void SetUp() override {
     EngineTest::SetUp();
     host = std::make_unique<FakeHost>(*clockPtr, *engine);
