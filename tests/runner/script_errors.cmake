@@ -14,6 +14,10 @@ set(cases
   "key space|2|line 1: key: expected enter or escape, got space"
   "leave now|2|line 1: usage: leave"
   "click Missing|1|line 1: click: no active object named \"Missing\""
+  "frames 1\ntap 540|2|line 2: usage: tap X Y"
+  "tap 540 2000|2|line 1: tap: (540, 2000) is off the 1080x1920 canvas"
+  "drag 0 0 100 100 soon|2|line 1: drag: not a number of seconds: soon"
+  "tap at Nobody|1|line 1: tap at: no "
 )
 set(i 0)
 foreach(c ${cases})
