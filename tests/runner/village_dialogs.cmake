@@ -9,10 +9,7 @@ set(bag "VillageCanvas/InventoryDialog/Dialog/Window")
 set(grid "${bag}/Scroll/Viewport/Grid")
 
 # A returning player at level 3 with 120 experience, whose level 3 reward (80 coins and 4 lumber) waits.
-seed_returning_user(${WORK}/data)
-file(WRITE ${WORK}/data/PlayerData.json "{\"privacyPolicyAccepted\": true, \"followSystemLanguage\": false,
-  \"language\": \"English\", \"level\": 3, \"experience\": 120,
-  \"levelIsReceived\": [0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]}")
+seed_level_reward_waiting(${WORK}/data)
 file(WRITE ${WORK}/home.qms "await visible HomePanel
 await visible ${levels}
 expect text ${window}/Level/TMP_LevelInfo 3

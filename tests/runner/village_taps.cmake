@@ -6,12 +6,8 @@ set(levels "VillageCanvas/LevelDialog/Dialog")
 set(row "${levels}/Window/Scroll/Viewport/List/Reward_Lv3")
 set(bag "VillageCanvas/InventoryDialog/Dialog")
 
-# A returning player at level 3 whose level 3 reward (80 coins and 4 lumber) waits; the level dialog opens by
-# itself after start-up with that row in the middle of the canvas.
-seed_returning_user(${WORK}/data)
-file(WRITE ${WORK}/data/PlayerData.json "{\"privacyPolicyAccepted\": true, \"followSystemLanguage\": false,
-  \"language\": \"English\", \"level\": 3, \"experience\": 120,
-  \"levelIsReceived\": [0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]}")
+# The level dialog opens by itself after start-up with the waiting level 3 reward in the middle of the canvas.
+seed_level_reward_waiting(${WORK}/data)
 file(WRITE ${WORK}/taps.qms "await visible HomePanel
 await visible ${levels}
 expect visible ${row}/Highlight
