@@ -66,6 +66,8 @@ void LevelDialog::awake() {
 
 void LevelDialog::start() {
   SetRewards();
+  // At start-up the texts may have been translated before this first frame built the rows.
+  if (_localizationReady) TranslateTexts();
   SetLevel();
 }
 

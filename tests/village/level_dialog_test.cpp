@@ -218,5 +218,18 @@ TEST_F(LevelDialogTest, ALanguageChangeTranslatesTheDialogButNotItsNumbers) {
   EXPECT_EQ(textAt(row(2) + "/Header/TMP_Level"), "Lv.2");
 }
 
+// At start-up the texts are translated before the dialog's first frame builds its rows: the rows get the
+// current language too.
+TEST_F(LevelDialogTest, RowsBuiltAfterTheTextsWereTranslatedShowTheCurrentLanguage) {
+  mgr().playerData.level = 3;
+  village();
+  LevelDialog* dialog = LevelDialog::GetInstance();
+  ASSERT_NE(dialog, nullptr);
+  dialog->levelData = fourLevels();
+  dialog->OnGameLocalizationReady();
+  frames(1);
+  EXPECT_EQ(textAt(row(2) + "/Highlight/Claim/Text (TMP)"), "Claim");
+}
+
 }  // namespace
 }  // namespace qm::test
