@@ -44,9 +44,9 @@ TEST_F(HighlightButtonTest, TheFrameCounterAsksForSixtyFramesAndShowsEachSeconds
   village();
   EXPECT_EQ(Engine::require().targetFrameRate(), Framerate::kRequestedFrameRate);
   frames(40, 1.0 / 40);
-  EXPECT_EQ(textAt("Hud/Framerate"), "40");
+  EXPECT_EQ(textAt("Hud/Framerate/TMP_Framerate"), "40");
   frames(25, 1.0 / 25);
-  EXPECT_EQ(textAt("Hud/Framerate"), "25");
+  EXPECT_EQ(textAt("Hud/Framerate/TMP_Framerate"), "25");
   Device::get().reset();
 }
 

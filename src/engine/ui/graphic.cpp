@@ -16,13 +16,13 @@ void requestUiRedraw() {
 void Graphic::setColor(Color c) {
   if (c == color_) return;
   color_ = c;
-  requestUiRedraw();
+  lookChanged();
 }
 
 void Graphic::setTransitionTint(Color c) {
   if (c == tint_) return;
   tint_ = c;
-  requestUiRedraw();
+  lookChanged();
 }
 
 Color Graphic::drawColor(float alpha) const {
@@ -34,6 +34,11 @@ Color Graphic::drawColor(float alpha) const {
 bool Graphic::scriptVisible() const {
   if (!isActiveAndEnabled()) return false;
   return drawColor(groupStateOf(gameObject()).alpha).a > 0.f;
+}
+
+// A hidden graphic's change is drawn when it is shown (onEnable asks then).
+void Graphic::lookChanged() const {
+  if (isActiveAndEnabled()) requestUiRedraw();
 }
 
 void Graphic::onEnable() { requestUiRedraw(); }

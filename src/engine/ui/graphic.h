@@ -34,6 +34,8 @@ class Graphic : public Component, public ScriptControl {
   static PropertyList declaredProperties();
 
  protected:
+  // Asks for a drawing when the change can be seen.
+  void lookChanged() const;
   explicit Graphic(bool raycastTarget) : raycastTarget_(raycastTarget) {}
   // The colour to draw with: colour x tint, alpha faded.
   Color drawColor(float alpha) const;

@@ -16,7 +16,7 @@ namespace qm {
 void Image::setSprite(std::shared_ptr<Sprite> sprite) {
   if (sprite == sprite_) return;
   sprite_ = std::move(sprite);
-  requestUiRedraw();
+  lookChanged();
 }
 
 bool Image::setSprite(const std::string& resourcePath) {
@@ -29,28 +29,28 @@ bool Image::setSprite(const std::string& resourcePath) {
 void Image::setSliced(bool on) {
   if (on == sliced_) return;
   sliced_ = on;
-  requestUiRedraw();
+  lookChanged();
 }
 void Image::setRadius(float r) {
   if (r == radius_) return;
   radius_ = r;
-  requestUiRedraw();
+  lookChanged();
 }
 void Image::setPreserveAspect(bool on) {
   if (on == preserveAspect_) return;
   preserveAspect_ = on;
-  requestUiRedraw();
+  lookChanged();
 }
 void Image::setFillAmount(float amount) {
   amount = std::clamp(amount, 0.f, 1.f);
   if (amount == fillAmount_) return;
   fillAmount_ = amount;
-  requestUiRedraw();
+  lookChanged();
 }
 void Image::setFillMethod(ImageFill m) {
   if (m == fillMethod_) return;
   fillMethod_ = m;
-  requestUiRedraw();
+  lookChanged();
 }
 
 Vec2 Image::nativeSize() const {

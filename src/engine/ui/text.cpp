@@ -23,7 +23,7 @@ void Text::setText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
   reparse();
-  requestUiRedraw();
+  lookChanged();
 }
 
 std::string Text::plainText() const { return richText_ ? stripRichText(text_) : text_; }
@@ -39,7 +39,7 @@ std::shared_ptr<Font> Text::font() const {
 void Text::setFont(std::shared_ptr<Font> font) {
   if (font == font_) return;
   font_ = std::move(font);
-  requestUiRedraw();
+  lookChanged();
 }
 
 bool Text::setFont(const std::string& resourcePath) {
@@ -55,38 +55,38 @@ bool Text::setFont(const std::string& resourcePath) {
 void Text::setFontSize(float size) {
   if (size == fontSize_) return;
   fontSize_ = size;
-  requestUiRedraw();
+  lookChanged();
 }
 void Text::setAlignment(HAlign a) {
   if (a == options_.hAlign) return;
   options_.hAlign = a;
-  requestUiRedraw();
+  lookChanged();
 }
 void Text::setVerticalAlignment(VAlign a) {
   if (a == options_.vAlign) return;
   options_.vAlign = a;
-  requestUiRedraw();
+  lookChanged();
 }
 void Text::setWrap(bool on) {
   if (on == options_.wrap) return;
   options_.wrap = on;
-  requestUiRedraw();
+  lookChanged();
 }
 void Text::setOverflow(TextOverflow o) {
   if (o == options_.overflow) return;
   options_.overflow = o;
-  requestUiRedraw();
+  lookChanged();
 }
 void Text::setLineSpacing(float s) {
   if (s == options_.lineSpacing) return;
   options_.lineSpacing = s;
-  requestUiRedraw();
+  lookChanged();
 }
 void Text::setRichText(bool on) {
   if (on == richText_) return;
   richText_ = on;
   reparse();
-  requestUiRedraw();
+  lookChanged();
 }
 
 Vec2 Text::preferredSize() const {
@@ -146,7 +146,7 @@ void Text::load(const nlohmann::json& props) {
   uijson::read(props, "wrap", options_.wrap);
   uijson::read(props, "lineSpacing", options_.lineSpacing);
   reparse();
-  requestUiRedraw();
+  lookChanged();
 }
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/text.h"
 #include "ui_fixture.h"
 
 namespace qm::test {
@@ -94,6 +95,19 @@ TEST_F(LayoutTest, ChangesAskForARedraw) {
   EXPECT_FALSE(engine->takeRedraw()) << "an unchanged value is no change";
   rt->setSizeDelta({20, 10});
   EXPECT_TRUE(engine->takeRedraw());
+}
+
+// What cannot be seen does not cost a drawing: a hidden counter's text changing every second asks for none.
+TEST_F(LayoutTest, AHiddenTextsChangeAsksForNoRedrawUntilItIsShown) {
+  GameObject* label = box("Counter", canvas, {0, 0, 100, 40});
+  Text* text = label->addComponent<Text>();
+  label->setActive(false);
+  engine->takeRedraw();
+  text->setText("61");
+  EXPECT_FALSE(engine->takeRedraw());
+  label->setActive(true);
+  EXPECT_TRUE(engine->takeRedraw());
+  EXPECT_EQ(text->text(), "61");
 }
 
 }  // namespace
