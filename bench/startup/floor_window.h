@@ -28,6 +28,9 @@ inline bool parseRendererKind(int argc, char** argv, int& at, bool& software) {
 // vsynced as the program's accelerated one is. Says which renderer it got on stderr, so a measurement can
 // tell that both sides drew with the same one. False with the reason printed.
 inline bool openFloorWindow(bool software, FloorWindow& out) {
+  // As the program does: a software window draws into the window system's own surface, not into a GL
+  // texture that would load the GL driver anyway.
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "cannot start the window system: %s\n", SDL_GetError());
     return false;
