@@ -234,6 +234,12 @@ std::optional<json> checkValue(const PropertySpec& spec, const json& value, Buil
       if (!value.is_string() || !value.get<std::string>().starts_with("@"))
         return expected("an object reference \"@path\"");
       break;
+    case PropKind::Objects:
+      if (!value.is_array() || !std::all_of(value.begin(), value.end(), [](const json& e) {
+            return e.is_string() && e.get<std::string>().starts_with("@");
+          }))
+        return expected("an array of object references [\"@path\", ...]");
+      break;
   }
   return value;
 }
@@ -255,6 +261,9 @@ json checkedProperties(const json& spec, const PropertyList& declared, Build& b,
       report(at, where, problem);
     } else if (it->kind == PropKind::Object) {
       references.emplace_back(key, checked->get<std::string>().substr(1));
+    } else if (it->kind == PropKind::Objects) {
+      for (size_t i = 0; i < checked->size(); ++i)
+        references.emplace_back(Component::listReferenceName(key, i), (*checked)[i].get<std::string>().substr(1));
     } else {
       props[key] = std::move(*checked);
     }

@@ -111,7 +111,8 @@ class World {
 };
 
 // Registers the world's component types for templates ("WorldTransform", "WorldCamera", "BoxCollider",
-// "CircleCollider", "PolygonCollider", "PhysicsBody", "WorldSprite", "Animator", "DepthOfField"). Safe to
+// "CircleCollider", "PolygonCollider", "PhysicsBody", "WorldSprite", "Animator", "DepthOfField",
+// "NavigationSurface", "NavMeshAgent"). Safe to
 // call more than once.
 void registerWorldComponents();
 
