@@ -88,12 +88,14 @@ TEST_F(VillageSceneTest, AGroundTapJustAfterATouchOnTheInterfaceDoesNotWalk) {
 }
 
 TEST_F(VillageSceneTest, ATapThatHitsNothingLeavesTheFarmerWhereItIs) {
-  // Above the far edge of the ground, nothing is there to hit.
+  // The camera's bounds keep the ground under the whole screen; held beyond the ground's far edge, the
+  // camera shows a point where nothing is there to hit.
+  CameraController::GetInstance()->setEnabled(false);
+  rig().setPosition({0, 0, 60});
+  frames(1);
   const Vec2 sky{540, 2};
   RaycastHit hit;
-  rig().setPosition({0, 0, 30});
-  frames(1);
-  ASSERT_FALSE(Physics::raycast(WorldCamera::main()->screenPointToRay(sky), hit));
+  ASSERT_FALSE(Physics::raycast(WorldCamera::main()->screenPointToRay(sky), hit, farmer().mLayer));
   const Vec3 before = farmerAt().position();
   tapCanvas(sky);
   runFor(1);
@@ -204,6 +206,28 @@ TEST_F(VillageSceneTest, VillagersWaitHiddenThenWalkBetweenTheirPoints) {
   EXPECT_GT(seenWalking, 0);
   for (auto& v : villagers) EXPECT_TRUE(v->getComponent<NavMeshAgent>()->isOnNavMesh()) << v->name();
 }
+
+struct ShotLanguage {
+  const char* stored;
+  const char* file;
+};
+
+class VillageSceneScreenshots : public VillageSceneTest, public ::testing::WithParamInterface<ShotLanguage> {};
+
+// Pictures for review: "<build>/screenshots/village-world-<language>.png" and "village-world-order-...".
+TEST_P(VillageSceneScreenshots, TheVillageAndTheOrderPopup) {
+  mgr().SetLanguage(GetParam().stored, true);
+  translateVillage();
+  runFor(3);
+  drawForReview(std::string("village-world-") + GetParam().file + ".png");
+  walkInto("VegetablePlot");
+  ASSERT_TRUE(popupShown());
+  drawForReview(std::string("village-world-order-") + GetParam().file + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, VillageSceneScreenshots,
+                         ::testing::Values(ShotLanguage{"English", "english"}, ShotLanguage{"繁體中文", "traditional"}),
+                         [](const auto& info) { return std::string(info.param.file); });
 
 }  // namespace
 }  // namespace qm::test
