@@ -33,14 +33,18 @@ bool loadScene(const std::string& name) {
     log::error("[App] scene " + path.string() + " has no \"objects\" list");
     return false;
   }
-  // Every node is checked before the first is created, so a broken file never leaves half a scene.
+  // Every node is checked before the first is created, its properties, the assets and objects it names and
+  // the templates it uses included, so a broken file never leaves half a scene.
+  bool broken = false;
   for (const auto& node : doc["objects"]) {
-    const auto problems = validateTemplate(node);
-    if (!problems.empty()) {
-      log::error("[App] scene " + path.string() + ": " + problems.front());
-      return false;
+    TemplateData data(node);
+    data.setResourcePath("Scene/" + name);
+    for (const auto& problem : checkTemplate(data, &resources())) {
+      log::error("[App] scene " + path.string() + ": " + problem);
+      broken = true;
     }
   }
+  if (broken) return false;
   for (const auto& node : doc["objects"]) {
     TemplateData data(node);
     data.setResourcePath("Scene/" + name);

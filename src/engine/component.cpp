@@ -1,5 +1,7 @@
 #include "engine/component.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/object.h"
 
@@ -50,6 +52,20 @@ GameObject* Component::reference(std::string_view property) const {
   for (const auto& [name, target] : references_)
     if (name == property) return target.get();
   return nullptr;
+}
+
+std::string Component::listReferenceName(std::string_view property, size_t index) {
+  return std::string(property) + "[" + std::to_string(index) + "]";
+}
+
+std::vector<GameObject*> Component::references(std::string_view property) const {
+  std::vector<GameObject*> out;
+  for (size_t i = 0;; ++i) {
+    const std::string name = listReferenceName(property, i);
+    auto it = std::find_if(references_.begin(), references_.end(), [&](const auto& r) { return r.first == name; });
+    if (it == references_.end()) return out;
+    out.push_back(it->second.get());
+  }
 }
 
 void Component::setReference(const std::string& property, GameObject* target) {

@@ -61,6 +61,10 @@ class Component : public std::enable_shared_from_this<Component> {
   // awake; none when the property was not given or its object is gone.
   GameObject* reference(std::string_view property) const;
   void setReference(const std::string& property, GameObject* target);
+  // The objects of a list property ["@a", "@b"], in order; a gone one is null.
+  std::vector<GameObject*> references(std::string_view property) const;
+  // The name an entry of a list property is held under.
+  static std::string listReferenceName(std::string_view property, size_t index);
 
   // Routines run on this component's object; they stop when it is deactivated or destroyed.
   RoutineHandle startRoutine(Routine routine);

@@ -54,6 +54,8 @@ class Engine {
   // then, so an idle screen costs next to nothing.
   void requestRedraw() { redraw_ = frameBusy_ = true; }
   bool takeRedraw() { return std::exchange(redraw_, false); }
+  // Whether a redraw was asked for and not yet taken.
+  bool redrawPending() const { return redraw_; }
 
   // Asks for the next frame at the normal pace. Whatever animates or polls each frame (a spinner, a held
   // button, a countdown) calls this in every frame after which it needs another; without it the window

@@ -44,6 +44,7 @@ void Input::pointerMove(float x, float y) {
 void Input::pointerDown(float x, float y) {
   pointerMove(x, y);
   pressed_ = true;
+  ++presses_;
   PointerEvent e{x, y, 0};
   GameObject* target = hit(x, y);
   press_ = Ref<GameObject>(target);

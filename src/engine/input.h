@@ -46,6 +46,9 @@ class Input {
   // The pointer left the window.
   void pointerLeave();
   bool pointerHeld() const { return pressed_; }
+  // How many presses began since the start: a press and release between two frames still shows as a new
+  // press to code that looks once a frame.
+  unsigned long presses() const { return presses_; }
   float pointerX() const { return x_; }
   float pointerY() const { return y_; }
   void reset();
@@ -55,6 +58,7 @@ class Input {
   HitTest hitTest_;
   PressObserver pressObserver_;
   bool pressed_ = false;
+  unsigned long presses_ = 0;
   float x_ = 0, y_ = 0;
 };
 

@@ -21,6 +21,7 @@ enum class PropKind {
   Color,    // "#RRGGBB", "#RRGGBBAA", "#RGB", "#RGBA", or a palette name "$cream"
   Asset,    // a resource path that must load as the declared asset type
   Object,   // "@path": an object of the same template (see template.h)
+  Objects,  // ["@path", ...]: objects of the same template, in order
   Enum,     // one of the listed texts
   Strings,  // an array of texts
   Padding,  // one number for all sides, or [left, top, right, bottom]
@@ -46,6 +47,7 @@ inline PropertySpec vec3(std::string name) { return {std::move(name), PropKind::
 inline PropertySpec points(std::string name) { return {std::move(name), PropKind::Points, {}, {}}; }
 inline PropertySpec color(std::string name) { return {std::move(name), PropKind::Color, {}, {}}; }
 inline PropertySpec object(std::string name) { return {std::move(name), PropKind::Object, {}, {}}; }
+inline PropertySpec objects(std::string name) { return {std::move(name), PropKind::Objects, {}, {}}; }
 inline PropertySpec strings(std::string name) { return {std::move(name), PropKind::Strings, {}, {}}; }
 inline PropertySpec padding(std::string name) { return {std::move(name), PropKind::Padding, {}, {}}; }
 inline PropertySpec oneOf(std::string name, std::vector<std::string> choices) {

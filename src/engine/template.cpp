@@ -132,6 +132,8 @@ struct Build {
   std::vector<PendingReference> references;
   std::shared_ptr<Palette> palette;
   bool paletteLoaded = false;
+  // A trial build gathers every problem here instead of reporting it.
+  std::vector<std::string>* gathered = nullptr;
 
   const Palette* colours() {
     if (!paletteLoaded) {
@@ -142,8 +144,9 @@ struct Build {
   }
 };
 
-void report(const Place& at, const std::string& where, const std::string& problem) {
-  if (at.report) reportAssetProblem(kTag, at.file + ": " + where + ": " + problem);
+void report(Build& b, const Place& at, const std::string& where, const std::string& problem) {
+  if (b.gathered) b.gathered->push_back(at.file + ": " + where + ": " + problem);
+  else if (at.report) reportAssetProblem(kTag, at.file + ": " + where + ": " + problem);
 }
 
 std::string shown(const json& value) {
@@ -234,6 +237,12 @@ std::optional<json> checkValue(const PropertySpec& spec, const json& value, Buil
       if (!value.is_string() || !value.get<std::string>().starts_with("@"))
         return expected("an object reference \"@path\"");
       break;
+    case PropKind::Objects:
+      if (!value.is_array() || !std::all_of(value.begin(), value.end(), [](const json& e) {
+            return e.is_string() && e.get<std::string>().starts_with("@");
+          }))
+        return expected("an array of object references [\"@path\", ...]");
+      break;
   }
   return value;
 }
@@ -246,15 +255,18 @@ json checkedProperties(const json& spec, const PropertyList& declared, Build& b,
     if (key == "type") continue;
     auto it = std::find_if(declared.begin(), declared.end(), [&](const PropertySpec& p) { return p.name == key; });
     if (it == declared.end()) {
-      report(at, where, "unknown property \"" + key + "\"");
+      report(b, at, where, "unknown property \"" + key + "\"");
       continue;
     }
     std::string problem;
     auto checked = checkValue(*it, value, b, problem);
     if (!checked) {
-      report(at, where, problem);
+      report(b, at, where, problem);
     } else if (it->kind == PropKind::Object) {
       references.emplace_back(key, checked->get<std::string>().substr(1));
+    } else if (it->kind == PropKind::Objects) {
+      for (size_t i = 0; i < checked->size(); ++i)
+        references.emplace_back(Component::listReferenceName(key, i), (*checked)[i].get<std::string>().substr(1));
     } else {
       props[key] = std::move(*checked);
     }
@@ -280,7 +292,7 @@ void addComponents(GameObject& obj, const json& node, Build& b, const Place& at,
     const std::string where = at.path + ".components[" + std::to_string(i) + "] (" + type + ")";
     const auto* kind = ComponentTypes::findType(type);
     if (!kind) {
-      report(at, where, "unknown component type \"" + type + "\"");
+      report(b, at, where, "unknown component type \"" + type + "\"");
       continue;
     }
     std::vector<std::pair<std::string, std::string>> references;
@@ -302,7 +314,7 @@ void applyOverrides(GameObject& used, const json& overrides, const std::string& 
     here.path = at.path + ".overrides[\"" + path + "\"]";
     GameObject* target = used.findChild(path);
     if (!target) {
-      report(here, here.path, "no object \"" + path + "\" in " + usedPath);
+      report(b, here, here.path, "no object \"" + path + "\" in " + usedPath);
       continue;
     }
     addComponents(*target, entry, b, here, true);
@@ -319,7 +331,7 @@ GameObject* build(const json& node, GameObject* parent, Build& b, const Place& a
     used = node["use"].get<std::string>();
     auto data = b.store && depth < kMaxUseDepth ? b.store->load<TemplateData>(used) : nullptr;
     if (!data) {
-      report(at, at.path, "cannot use \"" + used + "\"" + (depth >= kMaxUseDepth ? " (nested too deep)" : ""));
+      report(b, at, at.path, "cannot use \"" + used + "\"" + (depth >= kMaxUseDepth ? " (nested too deep)" : ""));
       obj = GameObject::create(node.value("name", used), parent);
     } else {
       Place inner{used, nameOf(data->root(), used), nullptr, data->firstBuild()};
@@ -360,7 +372,7 @@ void resolveReferences(Build& b) {
     Component* c = r.component.get();
     if (!c) continue;
     GameObject* target = referenced(r);
-    if (!target) report(r.place, r.where, "\"" + r.property + "\": no object \"@" + r.path + "\"");
+    if (!target) report(b, r.place, r.where, "\"" + r.property + "\": no object \"@" + r.path + "\"");
     c->setReference(r.property, target);
   }
 }
@@ -411,6 +423,20 @@ std::shared_ptr<Asset> decodeTemplate(const std::filesystem::path& file, const s
     return nullptr;
   }
   return std::make_shared<TemplateData>(std::move(root));
+}
+
+std::vector<std::string> checkTemplate(const TemplateData& data, Resources* store) {
+  std::vector<std::string> problems = validateTemplate(data.root());
+  if (!problems.empty()) return problems;
+  Build b{store, {}, nullptr, false, &problems};
+  const std::string file = data.resourcePath().empty() ? "<template>" : data.resourcePath();
+  Place at{file, nameOf(data.root(), file), nullptr, true};
+  GameObject* holder = GameObject::createDormant("", nullptr);
+  build(data.root(), holder, b, at, 0);
+  resolveReferences(b);
+  // Never woken: nothing of the trial ran beyond reading its properties.
+  destroyImmediate(holder);
+  return problems;
 }
 
 GameObject* instantiateTemplate(const TemplateData& data, GameObject* parent, Resources* store) {

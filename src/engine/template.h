@@ -62,6 +62,12 @@ std::shared_ptr<Asset> decodeTemplate(const std::filesystem::path& file, const s
 // The problems of a template document, empty when it is valid. Component types must be registered.
 std::vector<std::string> validateTemplate(const nlohmann::json& root);
 
+// Every problem building the template would meet (its form, its properties, the assets and objects it
+// refers to, the templates it uses), each with the file and node path; empty when it would build cleanly.
+// It builds the tree dormant and throws it away unwoken, so nothing of it runs. Component types must be
+// registered.
+std::vector<std::string> checkTemplate(const TemplateData& data, Resources* store);
+
 // Builds the whole tree dormant, resolves its object references, then wakes it, so every component's
 // awake sees the complete tree. The data's resource path names the file in reports.
 GameObject* instantiateTemplate(const TemplateData& data, GameObject* parent, Resources* store);

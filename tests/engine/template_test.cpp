@@ -19,10 +19,14 @@ using ::testing::HasSubstr;
 
 // Notes, when it wakes, the names of the objects its references lead to.
 struct Probe : Component {
-  static PropertyList declaredProperties() { return {prop::object("below"), prop::object("self"), prop::object("fromRoot")}; }
+  static PropertyList declaredProperties() {
+    return {prop::object("below"), prop::object("self"), prop::object("fromRoot"), prop::objects("list")};
+  }
   std::vector<std::string> seen;
+  std::vector<std::string> listed;
   void awake() override {
     for (const char* p : {"below", "self", "fromRoot"}) seen.push_back(reference(p) ? reference(p)->name() : "-");
+    for (GameObject* o : references("list")) listed.push_back(o ? o->name() : "-");
   }
 };
 
@@ -71,11 +75,13 @@ TEST_F(TemplateTest, AUsingNodeChangesTheUsedComponentsInsteadOfAddingSecondOnes
 
 TEST_F(TemplateTest, ReferencesAreResolvedBeforeAnythingWakes) {
   GameObject* root = make(R"({"name": "Root", "children": [
-      {"name": "Panel", "components": [{"type": "Tests.Probe", "below": "@Icon/Dot", "self": "@.", "fromRoot": "@/Other"}],
+      {"name": "Panel", "components": [{"type": "Tests.Probe", "below": "@Icon/Dot", "self": "@.", "fromRoot": "@/Other",
+                                        "list": ["@/Other", "@Icon", "@."]}],
        "children": [{"name": "Icon", "children": [{"name": "Dot"}]}]},
       {"name": "Other", "active": false}]})");
   auto* probe = root->findChild("Panel")->getComponent<Probe>();
   EXPECT_EQ(probe->seen, (std::vector<std::string>{"Dot", "Panel", "Other"}));
+  EXPECT_EQ(probe->listed, (std::vector<std::string>{"Other", "Icon", "Panel"})) << "in the list's order";
   EXPECT_TRUE(takeAssetProblems().empty());
 }
 
@@ -102,6 +108,8 @@ TEST_F(TemplateTest, EachMistakeIsReportedWithFileAndNodePathAndLogged) {
       {R"({"type": "Image", "sprite": "Tests/NoSuchSprite"})", R"("sprite": no asset "Tests/NoSuchSprite")"},
       {R"({"type": "Slider", "fillRect": "Fill"})", R"("fillRect" must be an object reference "@path")"},
       {R"({"type": "Slider", "fillRect": "@Fill"})", R"(Root/Child.components[0] (Slider): "fillRect": no object "@Fill")"},
+      {R"({"type": "Tests.Probe", "list": "@."})", R"("list" must be an array of object references)"},
+      {R"({"type": "Tests.Probe", "list": ["@.", "@Gone"]})", R"((Tests.Probe): "list[1]": no object "@Gone")"},
       {R"({"type": "Nope"})", R"(Root/Child.components[0] (Nope): unknown component type "Nope")"},
   };
   for (const auto& c : cases) {

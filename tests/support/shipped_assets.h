@@ -1,12 +1,13 @@
 #pragma once
 // The app as it starts: every component type it registers, the staged asset folder (templates, sprites,
-// fonts) as the resource store, and the UI's pointer input.
+// fonts, animations) as the resource store, and the UI's pointer input.
 #include <memory>
 
 #include "app/app_components.h"
 #include "engine/render/render_assets.h"
 #include "engine/resources.h"
 #include "engine/ui/ui_system.h"
+#include "engine/world/animator_controller.h"
 #include "ui/register_ui_components.h"
 
 namespace qm::test {
@@ -16,6 +17,7 @@ inline void useShippedAssets() {
   app::registerAppComponents();
   auto store = std::make_shared<Resources>(QUILLMERE_STAGED_ASSETS);
   registerRenderAssets(*store);
+  registerWorldAssets(*store);
   setResources(store);
   installUiInput();
 }

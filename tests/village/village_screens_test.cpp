@@ -36,12 +36,7 @@ class VillageScreens : public VillageUiTest, public ::testing::WithParamInterfac
     mgr().SetLanguage(GetParam().stored, true);
   }
   std::string shot(const std::string& view) { return "village-" + view + "-" + GetParam().file + ".png"; }
-  // The language pass of the start-up over the village's texts.
-  void translateAll() {
-    for (Text* t : village().getComponentsInChildren<Text>(true))
-      if (!isRunTimeNumberLabel(t->text())) t->setText(mgr().GetTranslation(t->text()));
-    LevelDialog::GetInstance()->OnGameLocalizationReady();
-  }
+  void translateAll() { translateVillage(); }
 };
 
 bool hasRow(PlayerDataMgr& m, const std::string& source) {

@@ -14,6 +14,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "support/review_screenshot.h"
+#include "ui/text_rules.h"
+#include "village/level_dialog.h"
 #include "support/shipped_assets_fixture.h"
 
 namespace qm::test {
@@ -61,6 +63,12 @@ class VillageUiTest : public ShippedAssetsTest {
     frames(1);
   }
   void drawForReview(const std::string& file) { drawUiForReview(file); }
+  // The language pass of the start-up over the village's texts.
+  void translateVillage() {
+    for (Text* t : village().getComponentsInChildren<Text>(true))
+      if (!isRunTimeNumberLabel(t->text())) t->setText(mgr().GetTranslation(t->text()));
+    LevelDialog::GetInstance()->OnGameLocalizationReady();
+  }
 
  private:
   GameObject* village_ = nullptr;

@@ -1,4 +1,5 @@
 #include "engine/world/world.h"
+#include "engine/world/navigation.h"
 
 #include <algorithm>
 
@@ -56,6 +57,8 @@ void registerWorldComponents() {
   ComponentTypes::add<WorldSprite>("WorldSprite");
   ComponentTypes::add<Animator>("Animator");
   ComponentTypes::add<DepthOfField>("DepthOfField");
+  ComponentTypes::add<NavigationSurface>("NavigationSurface");
+  ComponentTypes::add<NavMeshAgent>("NavMeshAgent");
 }
 
 }  // namespace qm

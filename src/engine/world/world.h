@@ -34,6 +34,7 @@ struct WorldDrawItem {
   int order = 0;
   float depth = 0;  // along the view; larger is farther
   uint64_t serial = 0;
+  int tilesX = 1, tilesY = 1;  // the sprite repeated this often across and down the rect
 };
 
 // What one picture showed, at whole output pixels: two frames whose pictures are equal look the same.
@@ -54,7 +55,7 @@ struct WorldPictureKey {
 // One piece of a picture key: the item's rect at whole output pixels for a canvas placed at `scale` and
 // `offset` on the output.
 WorldPictureKey::Piece pictureKeyPiece(const WorldDrawItem& item, float scale, Vec2 offset);
-// Draws one item.
+// Draws one item (each of its tiles that lies on the canvas).
 void drawWorldItem(Renderer& renderer, const WorldDrawItem& item);
 
 class World {
@@ -111,7 +112,8 @@ class World {
 };
 
 // Registers the world's component types for templates ("WorldTransform", "WorldCamera", "BoxCollider",
-// "CircleCollider", "PolygonCollider", "PhysicsBody", "WorldSprite", "Animator", "DepthOfField"). Safe to
+// "CircleCollider", "PolygonCollider", "PhysicsBody", "WorldSprite", "Animator", "DepthOfField",
+// "NavigationSurface", "NavMeshAgent"). Safe to
 // call more than once.
 void registerWorldComponents();
 

@@ -83,12 +83,30 @@ void drawWorldItem(Renderer& renderer, const WorldDrawItem& item) {
   SpriteDrawOptions options;
   options.tint = item.tint;
   options.flipX = item.flipX;
-  renderer.drawSprite(*item.sprite, item.rect, options);
+  if (item.tilesX == 1 && item.tilesY == 1) {
+    renderer.drawSprite(*item.sprite, item.rect, options);
+    return;
+  }
+  // Each tile's edges from the same sums as its neighbours', so they meet without a seam.
+  auto edge = [](float start, float length, int count, int i) { return start + length * static_cast<float>(i) / count; };
+  for (int j = 0; j < item.tilesY; ++j) {
+    const float y0 = edge(item.rect.y, item.rect.h, item.tilesY, j), y1 = edge(item.rect.y, item.rect.h, item.tilesY, j + 1);
+    if (y1 < 0 || y0 > kCanvasRect.h) continue;
+    for (int i = 0; i < item.tilesX; ++i) {
+      const float x0 = edge(item.rect.x, item.rect.w, item.tilesX, i), x1 = edge(item.rect.x, item.rect.w, item.tilesX, i + 1);
+      if (x1 < 0 || x0 > kCanvasRect.w) continue;
+      renderer.drawSprite(*item.sprite, {x0, y0, x1 - x0, y1 - y0}, options);
+    }
+  }
 }
 
 void World::lateFrame() {
   if (cameras_.empty() && drawn_.pieces.empty()) return;
-  if (keyOf(drawItems(), output_) != drawn_) Engine::require().requestRedraw();
+  Engine& engine = Engine::require();
+  // A picture that will be drawn anyway needs no comparing (and where none is ever taken, headless, the
+  // comparing would run every frame for nothing).
+  if (engine.redrawPending()) return;
+  if (keyOf(drawItems(), output_) != drawn_) engine.requestRedraw();
 }
 
 void World::draw(Renderer& renderer) {

@@ -1,6 +1,8 @@
 #include "engine/world/world_sprite.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
@@ -63,7 +65,14 @@ std::optional<WorldDrawItem> WorldSprite::drawItem(const CameraView& view) {
   item.order = order_;
   item.depth = view.depth(at);
   item.serial = serial_;
+  item.tilesX = tilesX_;
+  item.tilesY = tilesY_;
   return item;
+}
+
+void WorldSprite::setTiles(int across, int down) {
+  tilesX_ = std::max(1, across);
+  tilesY_ = std::max(1, down);
 }
 
 void WorldSprite::onEnable() {
@@ -76,7 +85,7 @@ void WorldSprite::onDisable() { World::current().remove(this); }
 PropertyList WorldSprite::declaredProperties() {
   return {prop::asset<Sprite>("sprite"), prop::vec2("size"),     prop::vec2("pivot"),
           prop::color("color"),          prop::boolean("flipX"), prop::boolean("flipByRotation"),
-          prop::boolean("flat"),         prop::integer("order")};
+          prop::boolean("flat"),         prop::integer("order"),  prop::vec2("tiles")};
 }
 
 void WorldSprite::load(const nlohmann::json& props) {
@@ -91,6 +100,7 @@ void WorldSprite::load(const nlohmann::json& props) {
   worldjson::read(props, "flipByRotation", flipByRotation_);
   worldjson::read(props, "flat", flat_);
   worldjson::read(props, "order", order_);
+  if (worldjson::read(props, "tiles", v)) setTiles(static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)));
 }
 
 }  // namespace qm

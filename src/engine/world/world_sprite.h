@@ -2,7 +2,7 @@
 // A picture standing in the world (a figure, a tree, a house) or lying on the ground (the ground, a field,
 // a shadow), placed by its object's WorldTransform.
 //   {"type": "WorldSprite", "sprite": "Village/Figures/Farmer/idle_0", "size": [1, 1.5], "pivot": [0.5, 1],
-//    "color": "#FFFFFF", "flipX": false, "flipByRotation": true, "flat": false, "order": 0}
+//    "color": "#FFFFFF", "flipX": false, "flipByRotation": true, "flat": false, "order": 0, "tiles": [1, 1]}
 // An upright sprite faces the camera: its height runs up the screen, undistorted, so art drawn for the
 // view looks as drawn. A flat one ("flat": true) lies on the ground, square to the camera: its height runs
 // along z and shows foreshortened. "size" is in world units (width, height), scaled with the transform;
@@ -11,6 +11,8 @@
 // corner: the feet by default, the middle for flat sprites.
 // Art faces right: with "flipByRotation" the picture mirrors while the object's facing points to the left
 // of the screen (looking straight up or down the screen keeps the side it had). "flipX" mirrors it besides.
+// "tiles" repeats the picture across and down its size (a seamless ground texture over a whole field), as
+// one piece of the world.
 // Drawing order: by "order", then flat before upright; flat sprites of one order in the order they came
 // (a field after the ground it lies on), upright ones farther first.
 #include <memory>
@@ -49,6 +51,9 @@ class WorldSprite : public Component {
   void setFlat(bool on) { flat_ = on; }
   int order() const { return order_; }
   void setOrder(int o) { order_ = o; }
+  // How often the picture repeats across and down; at least 1 each.
+  Vec2 tiles() const { return {static_cast<float>(tilesX_), static_cast<float>(tilesY_)}; }
+  void setTiles(int across, int down);
 
   // How it would be drawn through `view`; none without a sprite.
   std::optional<WorldDrawItem> drawItem(const CameraView& view);
@@ -70,6 +75,7 @@ class WorldSprite : public Component {
   bool flat_ = false;
   bool facingLeft_ = false;
   int order_ = 0;
+  int tilesX_ = 1, tilesY_ = 1;
   uint64_t serial_ = 0;
 };
 
