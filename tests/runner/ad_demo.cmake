@@ -19,7 +19,7 @@ await log \"[RewardedAdDemo] reward verified\"
 expect hidden TapAdBridgeScreen
 quit
 ")
-run_quillmere(w ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/data-window
+run_quillmere(w ${XVFB_RUN} -a -f ${WORK}/Xauthority -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/data-window
               --script ${WORK}/watched.qms)
 if(NOT w_rc EQUAL 0)
   message(FATAL_ERROR "the watched ad failed (${w_rc}):\n${w_out}\n${w_err}")

@@ -34,7 +34,7 @@ endif()
 find_program(XVFB_RUN xvfb-run REQUIRED)
 set(ENV{ASAN_OPTIONS} "detect_leaks=0:abort_on_error=1")
 file(COPY ${SOURCE}/assets/Fonts DESTINATION ${WORK}/partial)
-run_quillmere(w ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/data-window
+run_quillmere(w ${XVFB_RUN} -a -f ${WORK}/Xauthority -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/data-window
               --assets ${WORK}/partial --seconds 1)
 if(NOT w_rc EQUAL 3)
   message(FATAL_ERROR "the window run on an incomplete asset folder should exit 3, got ${w_rc}:\n${w_err}")

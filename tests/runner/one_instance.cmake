@@ -11,7 +11,7 @@ run_quillmere(second ${QUILLMERE} --headless --data-dir ${data} --frames 1)
 # In a window the message is shown there until it closes (here: the time limit).
 find_program(XVFB_RUN xvfb-run REQUIRED)
 set(ENV{ASAN_OPTIONS} "detect_leaks=0:abort_on_error=1")
-run_quillmere(window ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${data} --seconds 1)
+run_quillmere(window ${XVFB_RUN} -a -f ${WORK}/Xauthority -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${data} --seconds 1)
 execute_process(COMMAND ${QUILLMERE_SAVE} check ${data} RESULT_VARIABLE check_rc OUTPUT_VARIABLE check_out ERROR_VARIABLE check_err)
 execute_process(COMMAND ${QUILLMERE_SAVE} seed ${data} RESULT_VARIABLE seed_rc OUTPUT_VARIABLE seed_out ERROR_VARIABLE seed_err)
 stop_background_quillmere(${WORK}/first.pid)

@@ -90,7 +90,7 @@ foreach(pair "zh_CN.UTF-8|zh_CN|zh" "en_US.UTF-8|en_US|en")
   set(ENV{LC_ALL} "${locale}")
   set(ENV{LANGUAGE} "${language}")
   walk_script(${WORK}/window-${tag}.qms ${shots} ${tag})
-  run_quillmere(w ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/data-${tag}
+  run_quillmere(w ${XVFB_RUN} -a -f ${WORK}/Xauthority -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/data-${tag}
                 --script ${WORK}/window-${tag}.qms)
   if(NOT w_rc EQUAL 0)
     message(FATAL_ERROR "the window walk failed in ${tag} (${w_rc}):\n${w_out}\n${w_err}")

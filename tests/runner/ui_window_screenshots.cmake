@@ -28,7 +28,7 @@ screenshot ${shots}/window-popup-${tag}.png
 quit
 ")
   seed_returning_user(${WORK}/data-${tag})
-  run_quillmere(w ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/data-${tag}
+  run_quillmere(w ${XVFB_RUN} -a -f ${WORK}/Xauthority -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/data-${tag}
                 --script ${WORK}/${tag}.qms)
   if(NOT w_rc EQUAL 0)
     message(FATAL_ERROR "the window runner failed in ${language} (${w_rc}):\n${w_out}\n${w_err}")

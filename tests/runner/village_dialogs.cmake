@@ -120,7 +120,7 @@ expect text ${bag}/Header/TMP_Title ${title}
 screenshot ${shots}/window-backpack-${tag}.png
 quit
 ")
-  run_quillmere(w ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/window-${tag}
+  run_quillmere(w ${XVFB_RUN} -a -f ${WORK}/Xauthority -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/window-${tag}
                 --script ${WORK}/window-${tag}.qms)
   if(NOT w_rc EQUAL 0)
     message(FATAL_ERROR "the window run failed in ${language} (${w_rc}):\n${w_out}\n${w_err}")

@@ -10,7 +10,7 @@ await visible PrivacyPolicyPanel
 screenshot ${WORK}/window.png
 quit
 ")
-run_quillmere(w ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/data --script ${WORK}/shot.qms)
+run_quillmere(w ${XVFB_RUN} -a -f ${WORK}/Xauthority -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/data --script ${WORK}/shot.qms)
 if(NOT w_rc EQUAL 0)
   message(FATAL_ERROR "the window runner failed (${w_rc}):\n${w_out}\n${w_err}")
 endif()
@@ -19,7 +19,7 @@ require_png(${WORK}/window.png)
 # command line can still ask for the accelerated one, which draws the same screen.
 require_contains("the window's log" "${w_err}" "[Renderer] software (")
 file(REMOVE ${WORK}/window.png)
-run_quillmere(acc ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/data --script ${WORK}/shot.qms
+run_quillmere(acc ${XVFB_RUN} -a -f ${WORK}/Xauthority -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/data --script ${WORK}/shot.qms
               --renderer accelerated)
 if(NOT acc_rc EQUAL 0)
   message(FATAL_ERROR "the window runner with --renderer accelerated failed (${acc_rc}):\n${acc_out}\n${acc_err}")
