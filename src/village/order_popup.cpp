@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/dotnet/date_time.h"
@@ -53,7 +54,19 @@ PropertyList OrderPopup::declaredProperties() {
           prop::object("nameText"),       prop::object("TMP_FocusTime"),  prop::object("timeText"),
           prop::object("namePanel"),      prop::object("selectionPanel"), prop::object("upgradePanel"),
           prop::object("productTemplate"), prop::object("slotTemplate"),  prop::object("Button_Minus"),
-          prop::object("Button_Plus"),    prop::object("OptionLabel")};
+          prop::object("Button_Plus"),    prop::object("OptionLabel"),    prop::padding("screenMargins")};
+}
+
+void OrderPopup::load(const nlohmann::json& props) {
+  // The template's checks already took the value as four numbers or one.
+  if (!props.contains("screenMargins")) return;
+  const auto& m = props["screenMargins"];
+  if (m.is_number()) {
+    const float v = m.get<float>();
+    screenMargins_ = Padding{v, v, v, v};
+  } else {
+    screenMargins_ = Padding{m[0].get<float>(), m[1].get<float>(), m[2].get<float>(), m[3].get<float>()};
+  }
 }
 
 void OrderPopup::awake() {
@@ -91,8 +104,27 @@ void OrderPopup::lateUpdate() {
   if (!projector_) return;
   const Vec2 at = projector_(_targetPosition);
   if (placedAt_ == at) return;  // unmoved: nothing to redraw
-  if (auto* box = gameObject().getComponent<RectTransform>()) box->setWorldPosition(at);
+  if (auto* box = gameObject().getComponent<RectTransform>()) {
+    box->setWorldPosition(at);
+    if (screenMargins_) {
+      const Vec2 shift = shiftOntoCanvas(RectTransform::uiBoxOf(gameObject()).canvasRect());
+      box->setWorldPosition({at.x + shift.x, at.y + shift.y});
+    }
+  }
   placedAt_ = at;
+}
+
+Vec2 OrderPopup::shiftOntoCanvas(const Rect& r) const {
+  const Rect canvas = UiBox::canvas().layout;
+  const Padding& m = *screenMargins_;
+  // Left and top win where the popup is wider or taller than the room: its title and list stay in view.
+  auto shift = [](float low, float high, float minLow, float maxHigh) {
+    if (low < minLow) return minLow - low;
+    if (high > maxHigh) return std::max(maxHigh - high, minLow - low);
+    return 0.f;
+  };
+  return {shift(r.x, r.right(), canvas.x + m.left, canvas.right() - m.right),
+          shift(r.y, r.bottom(), canvas.y + m.top, canvas.bottom() - m.bottom)};
 }
 
 void OrderPopup::Visible(const WorldPoint& position, const Product* currentProduct,

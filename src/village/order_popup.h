@@ -9,7 +9,9 @@
 // each made under the parent of its template row.
 //
 // The popup floats above a point of the world: each frame its object is placed at the canvas point the
-// projector gives for that point. Without a projector it stays where it is.
+// projector gives for that point. Without a projector it stays where it is. With "screenMargins"
+// ([left, top, right, bottom] in canvas units) it is moved as little as needed to lie wholly that far inside
+// the canvas's edges, so a popup over an area at the edge, or under the coin bar, is still read whole.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,7 @@
 #include "engine/render/types.h"
 #include "engine/routine.h"
 #include "engine/subscription.h"
+#include "engine/ui/layout_group.h"
 
 namespace qm {
 
@@ -105,6 +108,7 @@ class OrderPopup : public Component {
 
   void awake() override;
   void lateUpdate() override;
+  void load(const nlohmann::json& props) override;
   static PropertyList declaredProperties();
 
  private:
@@ -115,7 +119,10 @@ class OrderPopup : public Component {
   void Pick();
   void ShowAmount();
 
+  Vec2 shiftOntoCanvas(const Rect& placed) const;
+
   Projector projector_;
+  std::optional<Padding> screenMargins_;
   std::optional<Vec2> placedAt_;
   RoutineHandle listRoutine_;
   RoutineHandle upgradeRoutine_;

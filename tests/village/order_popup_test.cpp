@@ -271,9 +271,29 @@ TEST_F(OrderPopupTest, ThePopupFloatsAtTheCanvasPointOfItsWorldPoint) {
   popup().SetProjector([&cameraOffset](const WorldPoint& p) { return Vec2{cameraOffset.x + 10 * p.x, cameraOffset.y + 10 * p.z}; });
   frames(1);
   EXPECT_EQ(box->worldPosition(), (Vec2{540, 880}));
-  cameraOffset = {300, 1000};  // the camera moved
+  cameraOffset = {400, 1000};  // the camera moved
   frames(1);
-  EXPECT_EQ(box->worldPosition(), (Vec2{340, 980}));
+  EXPECT_EQ(box->worldPosition(), (Vec2{440, 980}));
+}
+
+// An area near the canvas's edge: the whole popup stays on the canvas, below the coin bar.
+TEST_F(OrderPopupTest, ThePopupOfAnAreaAtTheEdgeStaysWhollyOnTheCanvasBelowTheCoinBar) {
+  const Product product{"Corn", Item::Wheat, 25};
+  enter(product, {&product});
+  RectTransform* box = component<RectTransform>("OrderPopup");
+  Vec2 point;
+  popup().SetProjector([&point](const WorldPoint&) { return point; });
+  const Rect canvas = UiBox::canvas().layout;
+  for (Vec2 at : {Vec2{30, 300}, Vec2{1060, 150}, Vec2{540, 1910}, Vec2{540, 880}}) {
+    point = at;
+    frames(1);
+    const Rect r = RectTransform::uiBoxOf(box->gameObject()).canvasRect();
+    EXPECT_GE(r.x, canvas.x) << at.x << "," << at.y;
+    EXPECT_LE(r.right(), canvas.right()) << at.x << "," << at.y;
+    EXPECT_GE(r.y, 170) << at.x << "," << at.y;
+    EXPECT_LE(r.bottom(), canvas.bottom()) << at.x << "," << at.y;
+  }
+  EXPECT_EQ(box->worldPosition(), (Vec2{540, 880})) << "a popup with room floats at its point";
 }
 
 TEST_F(OrderPopupTest, ALanguageChangeShowsTheProductAndTheTimeInTheNewLanguage) {
