@@ -24,7 +24,9 @@ void CameraController::lateUpdate() {
   if (isFocus || !rig || !followTarget) return;
   const float k = std::clamp(static_cast<float>(Time::deltaTime()) * kFollowRate, 0.f, 1.f);
   const Vec3 from = rig->position();
-  Vec3 to = from + (followTarget->position() - from) * k;
+  const Vec3 target = followTarget->position();
+  // The last thousandth of a unit at once: a rig that creeps on forever would never let the view stand still.
+  Vec3 to = (target - from).length() < kSettled ? target : from + (target - from) * k;
   to.x = std::clamp(to.x, minX, maxX);
   to.z = std::clamp(to.z, minZ, maxZ);
   rig->setPosition(to);

@@ -20,6 +20,8 @@ class CameraController : public SingletonMono<CameraController> {
  public:
   // How fast the rig closes on its target, per second.
   static constexpr float kFollowRate = 1.5f;
+  // Closer than this to its target, the rig is there.
+  static constexpr float kSettled = 1e-3f;
   // The rig in the focus view: this low, this far ahead of the target.
   static constexpr float kFocusHeight = -5;
   static constexpr float kFocusAhead = 8;

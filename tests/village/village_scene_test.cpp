@@ -167,6 +167,16 @@ TEST_F(VillageSceneTest, TheCameraNeverLeavesItsBounds) {
   }
 }
 
+// A rig that crept on by ever smaller steps would never let the view stand still, nor its pictures rest.
+TEST_F(VillageSceneTest, TheCameraComesToRestOnAFarmerWhoStopped) {
+  farmerAgent().warp({3, 0, 2});
+  runFor(6);
+  const Vec3 resting = rig().position();
+  runFor(1);
+  EXPECT_EQ(rig().position(), resting);
+  EXPECT_NEAR(resting.x, 3, 0.01f);
+}
+
 TEST_F(VillageSceneTest, TheFocusViewComesCloseBlursAndIgnoresTaps) {
   walkInto("Orchard");
   const Vec3 farmerPos = farmerAt().position();

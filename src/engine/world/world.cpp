@@ -1,4 +1,5 @@
 #include "engine/world/world.h"
+#include "engine/world/ground_layer.h"
 #include "engine/world/navigation.h"
 
 #include <algorithm>
@@ -21,10 +22,12 @@ void erase(std::vector<T*>& list, const T* item) {
 }
 }  // namespace
 
-World::World(Engine& engine) {
+World::World(Engine& engine) : ground_(std::make_unique<GroundLayer>()) {
   engine.addFixedStepHook([this] { fixedStep(); });
   engine.addLateFrameHook([this] { lateFrame(); });
 }
+
+World::~World() = default;
 
 World& World::current() { return Engine::require().extension<World>(); }
 

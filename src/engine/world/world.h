@@ -8,6 +8,8 @@
 // Split by job: world.cpp (registries, hooks), triggers.cpp (zones and bodies), world_draw.cpp (the
 // picture).
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/render/canvas_transform.h"
@@ -18,6 +20,7 @@ namespace qm {
 
 class Collider;
 class Engine;
+class GroundLayer;
 class PhysicsBody;
 class Renderer;
 class Sprite;
@@ -61,6 +64,7 @@ void drawWorldItem(Renderer& renderer, const WorldDrawItem& item);
 class World {
  public:
   explicit World(Engine& engine);
+  ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
@@ -84,8 +88,9 @@ class World {
   // The sprites the main camera would draw now, in drawing order (empty without a camera).
   std::vector<WorldDrawItem> drawItems();
   // Draws the world as the main camera sees it; nothing without a camera. Call after beginFrame, before
-  // the UI.
+  // the UI. The flat ground under everything is copied from a kept picture while it stands still.
   void draw(Renderer& renderer);
+  GroundLayer& groundLayer() { return *ground_; }
 
   // Trigger zones: the bodies each holds now.
   bool inContact(const Collider& zone, const PhysicsBody& body) const;
@@ -109,6 +114,9 @@ class World {
   // The last picture drawn, and how the canvas lay on the output then.
   WorldPictureKey drawn_;
   CanvasTransform output_;
+  std::optional<CameraView> drawnView_;
+  double drawnAt_ = 0;  // real seconds since start
+  std::unique_ptr<GroundLayer> ground_;
 };
 
 // Registers the world's component types for templates ("WorldTransform", "WorldCamera", "BoxCollider",

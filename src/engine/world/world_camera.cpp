@@ -78,7 +78,7 @@ void WorldCamera::onDisable() { World::current().remove(this); }
 
 PropertyList WorldCamera::declaredProperties() {
   return {prop::number("pitch"), prop::number("fieldOfView"), prop::number("groundHeight"), prop::boolean("main"),
-          prop::color("background")};
+          prop::color("background"), prop::integer("stillFrameRate")};
 }
 
 void WorldCamera::load(const nlohmann::json& props) {
@@ -87,6 +87,7 @@ void WorldCamera::load(const nlohmann::json& props) {
   worldjson::read(props, "groundHeight", groundHeight_);
   worldjson::read(props, "main", main_);
   worldjson::read(props, "background", background_);
+  worldjson::read(props, "stillFrameRate", stillFrameRate_);
 }
 
 }  // namespace qm

@@ -15,6 +15,9 @@
 //   {"type": "WorldCamera", "pitch": 50, "fieldOfView": 30, "groundHeight": 0, "main": true,
 //    "background": "#8DBF6A"}
 // "background" fills the canvas under the world (none when transparent, the default).
+// "stillFrameRate" paces the pictures while the camera stands still: figures walking about in a still view
+// are shown at most this many times a second (0, the default: whenever they change). A moving camera is
+// drawn at once, every frame.
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 
@@ -57,6 +60,8 @@ class WorldCamera : public Component {
   void setMain(bool on) { main_ = on; }
   Color background() const { return background_; }
   void setBackground(Color c) { background_ = c; }
+  int stillFrameRate() const { return stillFrameRate_; }
+  void setStillFrameRate(int fps) { stillFrameRate_ = fps; }
 
   // The camera's position: its object's transform (a WorldTransform on it or an ancestor).
   Vec3 position() const;
@@ -79,6 +84,7 @@ class WorldCamera : public Component {
   float groundHeight_ = 0;
   bool main_ = true;
   Color background_ = Color::clear();
+  int stillFrameRate_ = 0;
 };
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 // The world's picture: what the main camera sees, in drawing order, and whether it changed since drawn.
 #include <algorithm>
+#include <span>
 
 #include "engine/engine.h"
 #include "engine/object.h"
@@ -7,6 +8,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/world/depth_of_field.h"
+#include "engine/world/ground_layer.h"
 #include "engine/world/world.h"
 #include "engine/world/world_sprite.h"
 
@@ -106,7 +108,15 @@ void World::lateFrame() {
   // A picture that will be drawn anyway needs no comparing (and where none is ever taken, headless, the
   // comparing would run every frame for nothing).
   if (engine.redrawPending()) return;
-  if (keyOf(drawItems(), output_) != drawn_) engine.requestRedraw();
+  if (keyOf(drawItems(), output_) == drawn_) return;
+  WorldCamera* camera = WorldCamera::main();
+  const int still = camera ? camera->stillFrameRate() : 0;
+  if (still > 0 && drawnView_ && camera->view() == *drawnView_ &&
+      engine.realtimeSinceStartup() - drawnAt_ < 1.0 / still) {
+    engine.requestFrame();  // to look again next frame
+    return;
+  }
+  engine.requestRedraw();
 }
 
 void World::draw(Renderer& renderer) {
@@ -114,10 +124,21 @@ void World::draw(Renderer& renderer) {
   output_ = renderer.canvas();
   std::vector<WorldDrawItem> items = drawItems();
   drawn_ = keyOf(items, output_);
+  drawnAt_ = Engine::require().realtimeSinceStartup();
+  drawnView_.reset();
   if (!camera) return;
+  drawnView_ = camera->view();
   Color background = camera->background();
-  if (background.a > 0) renderer.fillRect(kCanvasRect, background);
   DepthOfField* dof = activeDepthOfField(*camera);
+  if (!dof && background.a >= 1) {
+    // The flat pieces drawn before anything upright lie under all of it: the ground layer.
+    const auto firstUpright = std::find_if(items.begin(), items.end(), [](const WorldDrawItem& i) { return !i.flat; });
+    const auto flat = static_cast<size_t>(firstUpright - items.begin());
+    ground_->draw(renderer, std::span<const WorldDrawItem>(items.data(), flat), background);
+    for (auto it = firstUpright; it != items.end(); ++it) drawWorldItem(renderer, *it);
+    return;
+  }
+  if (background.a > 0) renderer.fillRect(kCanvasRect, background);
   if (!dof) {
     for (const auto& item : items) drawWorldItem(renderer, item);
     return;
