@@ -64,6 +64,22 @@ struct ShapeKeyHash {
   }
 };
 
+// A sprite's picture (or a part of it) stretched to one size, mirrored or not.
+struct ScaledKey {
+  std::uint64_t sprite = 0;
+  int x = 0, y = 0, w = 0, h = 0;  // the part of the sprite
+  int width = 0, height = 0;       // the size drawn
+  bool flipX = false;
+  bool operator==(const ScaledKey&) const = default;
+};
+struct ScaledKeyHash {
+  std::size_t operator()(const ScaledKey& k) const {
+    std::size_t h = std::hash<std::uint64_t>()(k.sprite);
+    for (int v : {k.x, k.y, k.w, k.h, k.width, k.height, k.flipX ? 1 : 0}) hashCombine(h, std::hash<int>()(v));
+    return h;
+  }
+};
+
 Uint8 byteOf(float channel) { return static_cast<Uint8>(toByte(channel)); }
 
 // Whole-pixel edges, rounded the same way for every rect, so that neighbouring pieces meet without gaps.
@@ -106,13 +122,15 @@ struct SdlRenderer::Impl {
   explicit Impl(const RendererCacheLimits& limits)
       : sprites(limits.spriteTextures, limits.spriteBytes),
         texts(limits.textTextures, limits.textBytes),
-        shapes(limits.shapeTextures, std::numeric_limits<std::size_t>::max()) {}
+        shapes(limits.shapeTextures, std::numeric_limits<std::size_t>::max()),
+        scaled(limits.scaledSprites, limits.scaledBytes) {}
 
   ~Impl() {
     // Textures belong to the renderer and must go before it.
     sprites.clear();
     texts.clear();
     shapes.clear();
+    scaled.clear();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
   }
@@ -130,6 +148,11 @@ struct SdlRenderer::Impl {
   LruCache<std::uint64_t, SpriteTexture> sprites;
   LruCache<TextKey, TextTexture, TextKeyHash> texts;
   LruCache<ShapeKey, TexturePtr, ShapeKeyHash> shapes;
+  // SDL's software renderer stretches a scaled or mirrored copy into a scratch picture each time it is
+  // drawn. There a sprite drawn at one size picture after picture is stretched once and kept at that size;
+  // its copies then only blend, which costs the same pixels as stretching it anew would.
+  bool software = false;
+  LruCache<ScaledKey, TexturePtr, ScaledKeyHash> scaled;
   bool warnedUpload = false;
 
   PixelSize output() const {
@@ -167,8 +190,9 @@ struct SdlRenderer::Impl {
   }
 
   // `pivot` is in output pixels; used only when `angle` is not 0.
+  // `sprite` (its id, or 0) lets the software renderer keep the copy's stretch.
   void copy(SDL_Texture* texture, const SDL_Rect& src, const Rect& dst, Color tint, float angle, Vec2 pivot,
-            bool flipX = false) {
+            bool flipX = false, std::uint64_t sprite = 0) {
     SDL_FRect d = snap(dst);
     if (d.w <= 0 || d.h <= 0 || src.w <= 0 || src.h <= 0) return;
     SDL_SetTextureColorMod(texture, byteOf(tint.r), byteOf(tint.g), byteOf(tint.b));
@@ -176,6 +200,15 @@ struct SdlRenderer::Impl {
     if (angle == 0) {
       SDL_Rect s = src;
       if (!cropToClip(s, d, flipX)) return;
+      if (SDL_Texture* kept = sprite ? stretched(sprite, texture, s, d, flipX) : nullptr) {
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(texture, &mode);
+        SDL_SetTextureBlendMode(kept, mode);
+        SDL_SetTextureColorMod(kept, byteOf(tint.r), byteOf(tint.g), byteOf(tint.b));
+        SDL_SetTextureAlphaMod(kept, byteOf(tint.a));
+        SDL_RenderCopyF(renderer, kept, nullptr, &d);
+        return;
+      }
       if (flipX)
         SDL_RenderCopyExF(renderer, texture, &s, &d, 0, nullptr, SDL_FLIP_HORIZONTAL);
       else
@@ -185,6 +218,35 @@ struct SdlRenderer::Impl {
       SDL_RenderCopyExF(renderer, texture, &src, &d, angle, angle == 0 ? nullptr : &centre,
                         flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     }
+  }
+
+  // The part `s` of a sprite stretched (and mirrored) to the whole-pixel size of `d`, kept: only for the
+  // software renderer, and only where the copy is not drawn one to one anyway.
+  SDL_Texture* stretched(std::uint64_t sprite, SDL_Texture* texture, const SDL_Rect& s, const SDL_FRect& d, bool flipX) {
+    if (!software) return nullptr;
+    const int w = static_cast<int>(d.w), h = static_cast<int>(d.h);
+    if (w <= 0 || h <= 0 || (w == s.w && h == s.h && !flipX)) return nullptr;
+    if (static_cast<float>(w) != d.w || static_cast<float>(h) != d.h) return nullptr;
+    const PixelSize out = output();
+    if (static_cast<long>(w) * h > static_cast<long>(out.width) * out.height) return nullptr;
+    const ScaledKey key{sprite, s.x, s.y, s.w, s.h, w, h, flipX};
+    if (auto* hit = scaled.find(key)) return hit->get();
+    Uint32 format = 0;
+    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    TexturePtr target(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h));
+    if (!target) return nullptr;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &mode);
+    if (SDL_SetRenderTarget(renderer, target.get()) != 0) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    const int drawn = SDL_RenderCopyEx(renderer, texture, &s, nullptr, 0, nullptr, flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetTextureBlendMode(texture, mode);
+    applyClip();
+    if (drawn != 0) return nullptr;
+    return scaled.insert(key, std::move(target), static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4).get();
   }
 
   // Narrows a copy to whole source pixels that cover the part of `d` inside the clip, so that the software
@@ -298,6 +360,9 @@ SdlRenderer::SdlRenderer(void* sdlRenderer, void* ownedSurface, const RendererCa
     : impl_(std::make_unique<Impl>(limits)) {
   impl_->renderer = static_cast<SDL_Renderer*>(sdlRenderer);
   impl_->surface = static_cast<SDL_Surface*>(ownedSurface);
+  SDL_RendererInfo info{};
+  impl_->software = limits.scaledSprites > 0 && SDL_GetRendererInfo(impl_->renderer, &info) == 0 &&
+                    (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
   impl_->updateCanvas();
   impl_->applyClip();
@@ -406,7 +471,7 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const Rect& dst, const Sprite
   Vec2 pivot{screen.x + screen.w / 2.f, screen.y + screen.h / 2.f};
   const SliceBorder& b = sprite.border();
   if (!options.sliced || b.empty()) {
-    d.copy(texture, snapInt(source), screen, options.tint, options.rotation, pivot, options.flipX);
+    d.copy(texture, snapInt(source), screen, options.tint, options.rotation, pivot, options.flipX, sprite.id());
     return;
   }
   // The border keeps its size in canvas pixels (scaled by the sprite's pixels per unit), then goes
@@ -417,11 +482,14 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const Rect& dst, const Sprite
   Insets screenBorder{sourceBorder.left * toScreen, sourceBorder.top * toScreen, sourceBorder.right * toScreen,
                       sourceBorder.bottom * toScreen};
   for (const auto& piece : nineSlice(source, sourceBorder, screen, screenBorder)) {
-    d.copy(texture, snapInt(piece.source), piece.dest, options.tint, options.rotation, pivot);
+    d.copy(texture, snapInt(piece.source), piece.dest, options.tint, options.rotation, pivot, false, sprite.id());
   }
 }
 
-void SdlRenderer::forgetSprite(const Sprite& sprite) { impl_->sprites.erase(sprite.id()); }
+void SdlRenderer::forgetSprite(const Sprite& sprite) {
+  impl_->sprites.erase(sprite.id());
+  // Its stretches age out of their cache: a sprite's id is never given again.
+}
 
 // ---- text
 
@@ -480,12 +548,14 @@ bool SdlRenderer::savePng(const std::string& path) {
 std::size_t SdlRenderer::cachedTextTextures() const { return impl_->texts.size(); }
 std::size_t SdlRenderer::cachedTextBytes() const { return impl_->texts.cost(); }
 std::size_t SdlRenderer::cachedSpriteTextures() const { return impl_->sprites.size(); }
+std::size_t SdlRenderer::cachedScaledSprites() const { return impl_->scaled.size(); }
 std::size_t SdlRenderer::cachedShapeTextures() const { return impl_->shapes.size(); }
 
 void SdlRenderer::clearCaches() {
   impl_->sprites.clear();
   impl_->texts.clear();
   impl_->shapes.clear();
+  impl_->scaled.clear();
 }
 
 }  // namespace qm

@@ -17,6 +17,8 @@ struct RendererCacheLimits {
   std::size_t spriteTextures = 512;
   std::size_t spriteBytes = 256u << 20;
   std::size_t shapeTextures = 64;  // rounded-rect masks, one per radius and thickness
+  std::size_t scaledSprites = 512;  // software only: sprites kept stretched to the size they are drawn at (0: none)
+  std::size_t scaledBytes = 64u << 20;
 };
 
 class SdlRenderer : public Renderer {
@@ -52,6 +54,7 @@ class SdlRenderer : public Renderer {
   std::size_t cachedTextTextures() const;
   std::size_t cachedTextBytes() const;
   std::size_t cachedSpriteTextures() const;
+  std::size_t cachedScaledSprites() const;
   std::size_t cachedShapeTextures() const;
   // Drops every cached texture (they are made again when next drawn).
   void clearCaches();

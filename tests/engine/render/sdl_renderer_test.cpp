@@ -286,6 +286,41 @@ TEST_F(OffscreenDrawing, SpriteTexturesAreMadeOnceAndBounded) {
   EXPECT_EQ(target->cachedSpriteTextures(), 3u);
 }
 
+// The software renderer keeps a sprite stretched to the size it is drawn at: the pictures are the very
+// pixels of stretching it anew each time (a renderer that keeps none), and a second picture stretches
+// nothing again.
+TEST_F(OffscreenDrawing, KeptStretchesDrawTheSamePixelsAsStretchingAnew) {
+  RgbaImage bands = render_test::solidImage(8, 8, Color::rgba8(250, 250, 250, 120));
+  render_test::paint(bands, 0, 0, 3, 8, kRed);
+  render_test::paint(bands, 3, 0, 5, 4, kGreen);
+  Sprite sprite(std::move(bands));
+  Sprite panel(render_test::solidImage(12, 12, kBlue), SliceBorder{4, 4, 4, 4});
+  auto draw = [&](Renderer& r) {
+    r.drawSprite(sprite, {100, 100, 333, 215});  // up, not a whole multiple
+    SpriteDrawOptions mirrored;
+    mirrored.flipX = true;
+    mirrored.tint = Color::rgba8(255, 200, 100, 180);
+    r.drawSprite(sprite, {500, 100, 170, 350}, mirrored);
+    r.drawSprite(sprite, {100, 500, 6, 6});  // down
+    SpriteDrawOptions sliced;
+    sliced.sliced = true;
+    r.drawSprite(panel, {300, 700, 600, 300}, sliced);
+  };
+  RendererCacheLimits none;
+  none.scaledSprites = 0;
+  open(540, 960, none);
+  frame(draw);
+  const std::vector<uint8_t> anew = pixels;
+  open(540, 960);
+  frame(draw);
+  EXPECT_EQ(pixels, anew);
+  const std::size_t kept = target->cachedScaledSprites();
+  EXPECT_GT(kept, 0u);
+  frame(draw);
+  EXPECT_EQ(pixels, anew);
+  EXPECT_EQ(target->cachedScaledSprites(), kept);
+}
+
 // ---- text
 
 class OffscreenText : public OffscreenDrawing {
