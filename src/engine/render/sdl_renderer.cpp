@@ -150,7 +150,7 @@ struct SdlRenderer::Impl {
   LruCache<ShapeKey, TexturePtr, ShapeKeyHash> shapes;
   // SDL's software renderer stretches a scaled or mirrored copy into a scratch picture each time it is
   // drawn. There a sprite drawn at one size picture after picture is stretched once and kept at that size;
-  // its copies then only blend, which costs the same pixels as stretching it anew would.
+  // its later copies only blend, and show the very pixels a fresh stretch would.
   bool software = false;
   LruCache<ScaledKey, TexturePtr, ScaledKeyHash> scaled;
   bool warnedUpload = false;
