@@ -11,7 +11,7 @@ packages=(
   xvfb xauth
   mono-devel faketime
   clang clang-14 libclang-rt-14-dev
-  tzdata xdg-utils
+  tzdata xdg-utils time procps
   python3
 )
 
