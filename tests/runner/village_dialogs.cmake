@@ -95,8 +95,6 @@ endif()
 # In a real window under Xvfb, in English and in Traditional Chinese: the level dialog as it opens by itself,
 # and the backpack with goods in it. The pictures are kept for review in this test's work folder:
 #   <build>/tests/runner/village_dialogs/screenshots/window-{levels,backpack}-{english,traditional}.png
-find_program(XVFB_RUN xvfb-run REQUIRED)
-set(ENV{ASAN_OPTIONS} "detect_leaks=0:abort_on_error=1")
 set(shots ${WORK}/screenshots)
 file(MAKE_DIRECTORY ${shots})
 foreach(pair "English|english|Backpack" "繁體中文|traditional|背包")
@@ -120,11 +118,7 @@ expect text ${bag}/Header/TMP_Title ${title}
 screenshot ${shots}/window-backpack-${tag}.png
 quit
 ")
-  run_quillmere(w ${XVFB_RUN} -a -f ${WORK}/Xauthority -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/window-${tag}
-                --script ${WORK}/window-${tag}.qms)
-  if(NOT w_rc EQUAL 0)
-    message(FATAL_ERROR "the window run failed in ${language} (${w_rc}):\n${w_out}\n${w_err}")
-  endif()
+  run_window_script(${WORK}/window-${tag} ${WORK}/window-${tag}.qms "the window run in ${language}")
   require_png(${shots}/window-levels-${tag}.png)
   require_png(${shots}/window-backpack-${tag}.png)
 endforeach()

@@ -49,8 +49,6 @@ if(NOT h_rc EQUAL 0)
 endif()
 require_contains("the output" "${h_out}" "village walk done")
 
-find_program(XVFB_RUN xvfb-run REQUIRED)
-set(ENV{ASAN_OPTIONS} "detect_leaks=0:abort_on_error=1")
 set(shots ${WORK}/screenshots)
 file(MAKE_DIRECTORY ${shots})
 foreach(pair "English|english" "繁體中文|traditional")
@@ -73,11 +71,7 @@ wait 1
 screenshot ${shots}/window-order-${tag}.png
 quit
 ")
-  run_quillmere(w ${XVFB_RUN} -a -f ${WORK}/Xauthority -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/window-${tag}
-                --script ${WORK}/window-${tag}.qms)
-  if(NOT w_rc EQUAL 0)
-    message(FATAL_ERROR "the window run failed in ${language} (${w_rc}):\n${w_out}\n${w_err}")
-  endif()
+  run_window_script(${WORK}/window-${tag} ${WORK}/window-${tag}.qms "the window run in ${language}")
   require_png(${shots}/window-village-${tag}.png)
   require_png(${shots}/window-order-${tag}.png)
 endforeach()
