@@ -223,6 +223,10 @@ struct RecordingFocusPanel : BasePanel, FocusFlow {
   }
   void InitInfo() override {}
   void DeleteTodoData(const TodoData&) override {}
+  bool AllowScreenSleepDuringFocus() const override { return false; }
+  std::optional<songData> GetCurrentSong() const override { return std::nullopt; }
+  void SetCurrentSong(const songData&) override {}
+  void OnNativeFocusTimerCompleted() override {}
 };
 
 // The shipped assets with a focus panel of the test's own beside the shipped screens.
