@@ -41,11 +41,8 @@ Sint64 stringSeek(SDL_RWops* rw, Sint64 offset, int whence) {
 size_t readNothing(SDL_RWops*, void*, size_t, size_t) { return 0; }
 int closeNothing(SDL_RWops*) { return 0; }
 
-}  // namespace
-
-std::optional<RgbaImage> readImageFile(const std::filesystem::path& file, std::string& error) {
-  initImageOnce();
-  SurfacePtr loaded(IMG_Load(file.string().c_str()));
+// The loaded surface as straight RGBA8 rows.
+std::optional<RgbaImage> toRgba(SurfacePtr loaded, std::string& error) {
   if (!loaded) {
     error = IMG_GetError();
     return std::nullopt;
@@ -68,6 +65,39 @@ std::optional<RgbaImage> readImageFile(const std::filesystem::path& file, std::s
   }
   if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
   return image;
+}
+
+}  // namespace
+
+std::optional<RgbaImage> readImageFile(const std::filesystem::path& file, std::string& error) {
+  initImageOnce();
+  return toRgba(SurfacePtr(IMG_Load(file.string().c_str())), error);
+}
+
+std::optional<RgbaImage> decodeImageBytes(std::string_view bytes, std::string& error) {
+  initImageOnce();
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) {
+    error = SDL_GetError();
+    return std::nullopt;
+  }
+  return toRgba(SurfacePtr(IMG_Load_RW(rw, 1)), error);
+}
+
+std::optional<ImageSize> readPngSize(std::string_view bytes) {
+  // The 8-byte signature, then the IHDR chunk: its length (13), its type, width and height big-endian.
+  static constexpr unsigned char kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  if (bytes.size() < sizeof kStart + 8 || std::memcmp(bytes.data(), kStart, sizeof kStart) != 0) return std::nullopt;
+  auto word = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  const std::uint32_t width = word(16), height = word(20);
+  // libpng's own default limit on either side.
+  constexpr std::uint32_t kMaxSide = 1000000;
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return std::nullopt;
+  return ImageSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
 Status writePngFile(const std::filesystem::path& file, const RgbaImage& image, FileAccess access) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/atomic_file.h"
@@ -21,6 +22,16 @@ struct RgbaImage {
 
 // Any format SDL_image reads (PNG above all); none, with the reason in `error`, when it cannot.
 std::optional<RgbaImage> readImageFile(const std::filesystem::path& file, std::string& error);
+// The same from a picture file's bytes.
+std::optional<RgbaImage> decodeImageBytes(std::string_view bytes, std::string& error);
+
+struct ImageSize {
+  int width = 0;
+  int height = 0;
+};
+// The size a PNG file's header gives, read without decoding; none when the bytes do not start like a PNG
+// (signature, then the header chunk) or the size is 0 or beyond what the decoder takes.
+std::optional<ImageSize> readPngSize(std::string_view bytes);
 
 // Encodes `image` as PNG and replaces `file` atomically, so an interrupted write never leaves half a file.
 [[nodiscard]] Status writePngFile(const std::filesystem::path& file, const RgbaImage& image,

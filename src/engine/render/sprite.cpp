@@ -74,15 +74,63 @@ Sprite::Sprite(RgbaImage image, SliceBorder border, float pixelsPerUnit)
   if (!(pixelsPerUnit_ > 0)) throw std::invalid_argument("sprite pixelsPerUnit must be positive");
 }
 
+Sprite::Sprite(std::string encoded, ImageSize size, std::filesystem::path file, SliceBorder border,
+               float pixelsPerUnit)
+    : image_{size.width, size.height, {}},
+      encoded_(std::move(encoded)),
+      file_(std::move(file)),
+      border_(border),
+      pixelsPerUnit_(pixelsPerUnit),
+      id_(nextSpriteId()) {
+  if (image_.width <= 0 || image_.height <= 0) throw std::invalid_argument("sprite size must be positive");
+  if (!borderFits(border_, image_.width, image_.height)) throw std::invalid_argument("sprite border does not fit");
+  if (!(pixelsPerUnit_ > 0)) throw std::invalid_argument("sprite pixelsPerUnit must be positive");
+}
+
+const std::vector<std::uint8_t>& Sprite::pixels() const {
+  std::call_once(decodeOnce_, [this] { decode(); });
+  return image_.pixels;
+}
+
+bool Sprite::decoded() const { return encoded_.empty(); }
+
+void Sprite::decode() const {
+  if (encoded_.empty()) return;  // made from pixels
+  std::string error;
+  auto image = decodeImageBytes(encoded_, error);
+  if (image && (image->width != image_.width || image->height != image_.height)) {
+    error = "its data is " + std::to_string(image->width) + "x" + std::to_string(image->height) +
+            " but its header says " + std::to_string(image_.width) + "x" + std::to_string(image_.height);
+    image.reset();
+  }
+  if (image) {
+    image_.pixels = std::move(image->pixels);
+  } else {
+    log::warning("[Sprite] cannot read " + file_.string() + ": " + error + "; it is drawn transparent");
+    image_.pixels.assign(static_cast<size_t>(image_.width) * static_cast<size_t>(image_.height) * 4, 0);
+  }
+  encoded_.clear();
+  encoded_.shrink_to_fit();
+}
+
 std::shared_ptr<Sprite> decodeSprite(const std::filesystem::path& file) {
   std::string error;
-  auto image = readImageFile(file, error);
-  if (!image) {
-    log::warning("[Sprite] cannot read " + file.string() + ": " + error);
+  auto bytes = readFile(file);
+  if (!bytes) {
+    log::warning("[Sprite] cannot read " + file.string() + ": it is missing or cannot be opened");
     return nullptr;
   }
   std::filesystem::path side = file;
   side += ".json";
+  if (auto size = readPngSize(*bytes)) {
+    SideFile settings = readSideFile(side, size->width, size->height);
+    return std::make_shared<Sprite>(std::move(*bytes), *size, file, settings.border, settings.pixelsPerUnit);
+  }
+  auto image = decodeImageBytes(*bytes, error);
+  if (!image) {
+    log::warning("[Sprite] cannot read " + file.string() + ": " + error);
+    return nullptr;
+  }
   SideFile settings = readSideFile(side, image->width, image->height);
   return std::make_shared<Sprite>(std::move(*image), settings.border, settings.pixelsPerUnit);
 }

@@ -51,6 +51,29 @@ TEST_F(SpriteDecode, PixelsComeBackExactly) {
   EXPECT_FLOAT_EQ(sprite->pixelsPerUnit(), 100.f);
 }
 
+TEST_F(SpriteDecode, APngIsDecodedOnlyWhenItsPixelsAreFirstAskedFor) {
+  auto sprite = decodeSprite(writePicture("later.png"));
+  ASSERT_TRUE(sprite);
+  EXPECT_FALSE(sprite->decoded());
+  EXPECT_EQ(sprite->width(), 6);
+  EXPECT_EQ(sprite->height(), 4);
+  EXPECT_EQ(sprite->pixels(), pattern().pixels);
+  EXPECT_TRUE(sprite->decoded());
+}
+
+TEST_F(SpriteDecode, APngWhoseDataIsDamagedLoadsAtItsSizeAndIsDrawnTransparent) {
+  auto bytes = readFile(writePicture("cut.png"));
+  ASSERT_TRUE(bytes);
+  folder.write("cut.png", bytes->substr(0, 40));  // the header survives, the pixel data does not
+  auto sprite = decodeSprite(folder / "cut.png");
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->width(), 6);
+  EXPECT_EQ(logs->count(log::Level::Warning, "[Sprite] cannot read"), 0u);
+  EXPECT_EQ(sprite->pixels(), std::vector<uint8_t>(6 * 4 * 4, 0));
+  sprite->pixels();
+  EXPECT_EQ(logs->count(log::Level::Warning, "[Sprite] cannot read"), 1u);
+}
+
 TEST_F(SpriteDecode, SideFileGivesBorderAndScale) {
   auto file = writePicture("frame.png");
   folder.write("frame.png.json", R"({"border":[1,2,3,1],"pixelsPerUnit":50})");
@@ -101,6 +124,12 @@ TEST_F(SpriteDecode, DecodesOnSeveralThreadsAtOnce) {
   std::vector<std::thread> threads;
   for (size_t i = 0; i < results.size(); ++i) threads.emplace_back([&, i] { results[i] = decodeSprite(file); });
   for (auto& t : threads) t.join();
+  // One sprite's first pixels asked for on several threads at once.
+  std::vector<const std::vector<uint8_t>*> seen(6);
+  threads.clear();
+  for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&, i] { seen[i] = &results[0]->pixels(); });
+  for (auto& t : threads) t.join();
+  for (const auto* p : seen) EXPECT_EQ(*p, pattern().pixels);
   for (const auto& s : results) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->pixels(), pattern().pixels);
