@@ -21,6 +21,7 @@
 #include "engine/folder_lock.h"
 #include "engine/log.h"
 #include "engine/messages.h"
+#include "engine/nav/nav_mesh_cache.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
 #include "engine/resources.h"
@@ -81,6 +82,8 @@ int run(const Options& options) {
   setAppPaths(paths);
   std::error_code ec;
   std::filesystem::create_directories(paths.dataDir, ec);
+  // Navigation meshes are read back from here at the next start instead of built again.
+  nav::setMeshCacheFolder(paths.dataDir / "cache" / "navigation");
 
   auto console = std::make_shared<log::ConsoleSink>();
   log::addSink(console);
@@ -90,6 +93,7 @@ int run(const Options& options) {
   audio::registerAudioClipType(*store);
   setResources(store);
   auto finish = [&](int code) {
+    nav::setMeshCacheFolder({});
     setResources(nullptr);
     log::removeSink(console);
     return code;

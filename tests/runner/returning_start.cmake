@@ -1,6 +1,7 @@
 # A returning player's headless start: the remembered TapTap account is answered at once, so the login gate
 # is through within the start's first frames of virtual time, however fast the machine runs them, and the
-# home panel follows as soon as its template has loaded. The start writes nothing that it does not change:
+# home panel follows as soon as its template has loaded. The village's navigation mesh, built and kept by the
+# first start, is read back instead of built again. The start writes nothing that it does not change:
 # every file but the logs and the diagnostics keeps its inode and time.
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake.inc)
 set(ENV{ASAN_OPTIONS} "detect_leaks=0:abort_on_error=1")
@@ -34,6 +35,7 @@ file(WRITE ${WORK}/again.qms "frames 3
 expect log \"[TapLogin] 静默登录成功 openId=open-0000000000000001\"
 await visible HomePanel
 expect hidden TapTapLoginPanel
+expect log \"polygons (kept from an earlier build)\"
 quit
 ")
 run_quillmere(again ${QUILLMERE} --headless --data-dir ${data} --script ${WORK}/again.qms)

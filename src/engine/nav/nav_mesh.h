@@ -4,6 +4,7 @@
 // thread), as it keeps scratch space between queries.
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "engine/nav/nav_ground.h"
 #include "engine/nav/nav_surface.h"
@@ -42,6 +43,9 @@ class NavMesh final : public NavSurface {
     Status status;                  // on failure: which step failed and why
   };
   static Built build(const Ground& ground, const NavMeshSettings& settings = {});
+  // A mesh from what data() of an earlier build gave, with the settings it was built with. Detour checks
+  // the data's kind and version, not its inner consistency: give it only data this program wrote.
+  static Built fromData(std::string_view data, const NavMeshSettings& settings);
 
   ~NavMesh() override;
   NavMesh(const NavMesh&) = delete;
@@ -52,6 +56,8 @@ class NavMesh final : public NavSurface {
   Path findPath(Vec3 from, Vec3 to) const override;
 
   int polygonCount() const;
+  // The mesh in Detour's own form, to be kept and read back by fromData.
+  std::string_view data() const;
   const NavMeshSettings& settings() const { return settings_; }
 
   // The Detour mesh and its query object, for code that includes "engine/nav/detour_mesh.h" (the

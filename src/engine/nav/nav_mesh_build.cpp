@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -213,8 +215,8 @@ Polygons polygonsOf(rcCompactHeightfield& cells, const rcConfig& cfg, BuildConte
   return out;
 }
 
-// The polygons in Detour's form, ready for queries; null with `error` set on failure.
-std::unique_ptr<NavMesh::Detour> detourMesh(Polygons& in, const NavMeshSettings& s, std::string& error) {
+// The polygons as Detour's tile data (allocated with dtAlloc); null with `error` set on failure.
+unsigned char* detourData(Polygons& in, const NavMeshSettings& s, int& dataSize, std::string& error) {
   auto& polys = *in.polys;
   for (int i = 0; i < polys.npolys; ++i) polys.flags[i] = polys.areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
   dtNavMeshCreateParams params{};
@@ -239,13 +241,18 @@ std::unique_ptr<NavMesh::Detour> detourMesh(Polygons& in, const NavMeshSettings&
   params.ch = polys.ch;
   params.buildBvTree = true;
   unsigned char* data = nullptr;
-  int dataSize = 0;
+  dataSize = 0;
   if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
     error = "converting the polygons for path queries failed (" + std::to_string(polys.nverts) +
             " vertices; at most 65535)";
     return nullptr;
   }
+  return data;
+}
 
+// Detour's mesh over tile data from dtAlloc, which it takes over in every case; null with `error` set on
+// failure.
+std::unique_ptr<NavMesh::Detour> detourMesh(unsigned char* data, int dataSize, std::string& error) {
   auto detour = std::make_unique<NavMesh::Detour>();
   detour->mesh.reset(dtAllocNavMesh());
   // On success the mesh owns the data and frees it with itself.
@@ -259,7 +266,8 @@ std::unique_ptr<NavMesh::Detour> detourMesh(Polygons& in, const NavMeshSettings&
     error = "out of memory for path queries";
     return nullptr;
   }
-  detour->polygonCount = polys.npolys;
+  const dtMeshTile* tile = static_cast<const dtNavMesh*>(detour->mesh.get())->getTile(0);
+  detour->polygonCount = tile && tile->header ? tile->header->polyCount : 0;
   detour->corridor.resize(kMaxCorridorPolygons);
   detour->straight.resize(3 * kMaxStraightCorners);
   return detour;
@@ -283,9 +291,33 @@ NavMesh::Built NavMesh::build(const Ground& ground, const NavMeshSettings& s) {
     return failed("no walkable ground is left for an agent of radius " + number(s.agentRadius) + " and height " +
                   number(s.agentHeight) + " (it is all blocked, too steep or too narrow)");
   }
-  auto detour = detourMesh(polygons, s, error);
+  int dataSize = 0;
+  unsigned char* data = detourData(polygons, s, dataSize, error);
+  if (!data) return failed(error);
+  auto detour = detourMesh(data, dataSize, error);
   if (!detour) return failed(error);
   return {std::shared_ptr<NavMesh>(new NavMesh(std::move(detour), s)), Status::success()};
+}
+
+NavMesh::Built NavMesh::fromData(std::string_view bytes, const NavMeshSettings& s) {
+  if (auto st = validate(s); !st) return failed(st.message());
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    return failed("the mesh data is empty or too large");
+  }
+  auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
+  if (!data) return failed("out of memory for the mesh data");
+  std::memcpy(data, bytes.data(), bytes.size());
+  std::string error;
+  auto detour = detourMesh(data, static_cast<int>(bytes.size()), error);
+  if (!detour) return failed(error);
+  if (detour->polygonCount == 0) return failed("the mesh data holds no polygons");
+  return {std::shared_ptr<NavMesh>(new NavMesh(std::move(detour), s)), Status::success()};
+}
+
+std::string_view NavMesh::data() const {
+  const dtMeshTile* tile = static_cast<const dtNavMesh*>(detour_->mesh.get())->getTile(0);
+  if (!tile || !tile->data) return {};
+  return {reinterpret_cast<const char*>(tile->data), static_cast<size_t>(tile->dataSize)};
 }
 
 }  // namespace qm::nav

@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/nav/nav_mesh_cache.h"
 #include "engine/object.h"
 #include "engine/time.h"
 #include "engine/world/colliders.h"
@@ -109,12 +110,22 @@ std::shared_ptr<const nav::NavSurface> NavigationSurface::surface() {
     const nav::Ground ground = groundFromColliders();
     status_ = nav::validate(ground);
     if (status_) {
-      auto built = nav::NavMesh::build(ground, settings_);
-      mesh_ = built.mesh;
-      status_ = built.status;
+      const auto& folder = nav::meshCacheFolder();
+      if (folder.empty()) {
+        auto built = nav::NavMesh::build(ground, settings_);
+        mesh_ = built.mesh;
+        status_ = built.status;
+      } else {
+        auto kept = nav::buildOrReadBack(ground, settings_, folder);
+        if (!kept.note.empty()) log::info("[Navigation] " + objectName() + ": " + kept.note);
+        readBack_ = kept.readBack;
+        mesh_ = kept.built.mesh;
+        status_ = kept.built.status;
+      }
     }
     if (!status_) log::error("[Navigation] " + objectName() + ": no navigation mesh: " + status_.message());
-    else log::info("[Navigation] " + objectName() + ": " + std::to_string(mesh_->polygonCount()) + " polygons");
+    else log::info("[Navigation] " + objectName() + ": " + std::to_string(mesh_->polygonCount()) + " polygons" +
+                   (readBack_ ? " (kept from an earlier build)" : ""));
   }
   return mesh_;
 }

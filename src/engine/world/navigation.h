@@ -51,6 +51,7 @@ class NavigationSurface : public Component {
   nav::NavMeshSettings settings_;
   std::shared_ptr<nav::NavMesh> mesh_;
   bool built_ = false;
+  bool readBack_ = false;  // the mesh was read back from the mesh folder
   Status status_;
 };
 
