@@ -150,6 +150,7 @@ void Engine::runStarts() {
 void Engine::step() {
   if (paused()) return;
   frameBusy_ = false;
+  frameWithin_ = std::numeric_limits<double>::infinity();
   const uint64_t resumesBefore = routines_.resumeCount();
   beginFrame();
   for (auto& hook : frameStartHooks_) hook(time_);
@@ -176,7 +177,7 @@ void Engine::step() {
 
 double Engine::idleSeconds(double limit) const {
   if (frameBusy_) return 0;
-  double wait = std::min(limit, routines_.secondsUntilDue(time_, realtimeSinceStartup()));
+  double wait = std::min({limit, frameWithin_, routines_.secondsUntilDue(time_, realtimeSinceStartup())});
   if (const double speed = time_.timeScale; speed > 0) {
     // A frame moves game time by at most maximumDeltaTime; the rest of a longer gap would be lost.
     wait = std::min(wait, kIdleShareOfLongestFrame * time_.maximumDeltaTime);

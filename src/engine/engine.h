@@ -1,6 +1,8 @@
 #pragma once
 // The frame loop: owns the scene's root objects, the components' frame list and the routines.
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,6 +63,10 @@ class Engine {
   // button, a countdown) calls this in every frame after which it needs another; without it the window
   // runner may let the next frame wait for input.
   void requestFrame() { frameBusy_ = true; }
+  // Asks for a frame within `seconds` (real time) at the latest: what moves but is shown at a slower pace
+  // (figures walking in a still view) needs its steps only as often as its pictures. Counts until the next
+  // frame begins.
+  void requestFrameWithin(double seconds) { frameWithin_ = std::min(frameWithin_, std::max(0.0, seconds)); }
   // How long, in real seconds from now, the next frame may wait for input without missing anything, at most
   // `limit`: 0 after a frame that did work (delivered messages, resumed a routine, asked for a redraw or a
   // frame) or while a routine waits for the next frame; otherwise until the first timed routine wait or
@@ -156,6 +162,7 @@ class Engine {
   Engine* previous_ = nullptr;
   bool redraw_ = true;
   bool frameBusy_ = true;  // the last frame did work (see idleSeconds)
+  double frameWithin_ = std::numeric_limits<double>::infinity();  // see requestFrameWithin
   bool quitDelivered_ = false;
 };
 

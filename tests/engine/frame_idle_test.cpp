@@ -80,6 +80,13 @@ TEST_F(FrameIdle, AnIdleWaitLastsUntilTheFirstTimedWorkFallsDue) {
       {"a delayed destroy", 1, [](Worker& w) { destroy(&w.gameObject(), 0.1); }, 0.1},
       {"a wait for the next frame", 1, [](Worker& w) { w.startRoutine(waitNextFrame()); }, 0},
       {"a wait for a condition", 1, [](Worker& w) { w.startRoutine(waitForever()); }, 0},
+      {"a frame asked for within a time", 1, [](Worker&) { Engine::require().requestFrameWithin(0.05); }, 0.05},
+      {"the sooner of two", 1,
+       [](Worker& w) {
+         Engine::require().requestFrameWithin(0.15);
+         w.startRoutine(waitReal(0.1));
+       },
+       0.1},
   };
   for (const auto& c : cases) {
     engine.reset();

@@ -242,7 +242,12 @@ void NavMeshAgent::update() {
   if (!walking || !a->isOnNavMesh()) return;
   t->setPosition(fromNav(a->position()));
   t->setYaw(a->facing());
-  if (a->pathPending() || a->velocity().x != 0 || a->velocity().z != 0) Engine::require().requestFrame();
+  if (a->pathPending() || a->velocity().x != 0 || a->velocity().z != 0) {
+    // A walk is shown no more often than the still view's pictures; a moving view asks for every frame.
+    const double interval = World::current().stillPictureInterval();
+    if (interval > 0) Engine::require().requestFrameWithin(interval);
+    else Engine::require().requestFrame();
+  }
 }
 
 void NavMeshAgent::load(const nlohmann::json& props) {

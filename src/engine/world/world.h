@@ -91,6 +91,9 @@ class World {
   // the UI. The flat ground under everything is copied from a kept picture while it stands still.
   void draw(Renderer& renderer);
   GroundLayer& groundLayer() { return *ground_; }
+  // How often a figure moving in a still view is shown, in real seconds: 1 / the main camera's still
+  // frame rate, or 0 when every frame shows it. Movers step at least this often and need no more.
+  double stillPictureInterval() const;
 
   // Trigger zones: the bodies each holds now.
   bool inContact(const Collider& zone, const PhysicsBody& body) const;

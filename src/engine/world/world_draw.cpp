@@ -110,13 +110,19 @@ void World::lateFrame() {
   if (engine.redrawPending()) return;
   if (keyOf(drawItems(), output_) == drawn_) return;
   WorldCamera* camera = WorldCamera::main();
-  const int still = camera ? camera->stillFrameRate() : 0;
-  if (still > 0 && drawnView_ && camera->view() == *drawnView_ &&
-      engine.realtimeSinceStartup() - drawnAt_ < 1.0 / still) {
-    engine.requestFrame();  // to look again next frame
+  const double interval = stillPictureInterval();
+  const double due = drawnAt_ + interval - engine.realtimeSinceStartup();
+  if (interval > 0 && drawnView_ && camera->view() == *drawnView_ && due > 0) {
+    engine.requestFrameWithin(due);  // to look again when the next picture is due
     return;
   }
   engine.requestRedraw();
+}
+
+double World::stillPictureInterval() const {
+  WorldCamera* camera = WorldCamera::main();
+  const int still = camera ? camera->stillFrameRate() : 0;
+  return still > 0 ? 1.0 / still : 0;
 }
 
 void World::draw(Renderer& renderer) {

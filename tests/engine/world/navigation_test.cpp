@@ -60,6 +60,22 @@ TEST_F(NavigationTest, AnAgentWalksItsObjectAroundTheHouseFacingWhereItGoes) {
   EXPECT_GE(leastFromHouse, 3.f) << "never inside the house";
 }
 
+TEST_F(NavigationTest, AWalkInAStillViewAsksForStepsAsOftenAsItsPicturesAndAMovingViewForEveryFrame) {
+  WorldCamera* cam = camera({0, 20, -20});
+  NavMeshAgent* agent = walker({0, 0, -8});
+  ASSERT_TRUE(agent->setDestination({0, 0, 8}));
+  frames(2);
+  EXPECT_EQ(engine->idleSeconds(1.0), 0) << "a camera without a still pace shows every frame";
+  cam->setStillFrameRate(12);
+  frames(1);
+  const double idle = engine->idleSeconds(1.0);
+  EXPECT_GT(idle, 0);
+  EXPECT_LE(idle, 1.0 / 12 + 1e-9);
+  agent->resetPath();
+  frames(2);
+  EXPECT_GT(engine->idleSeconds(1.0), 1.0 / 12) << "a figure standing asks for nothing";
+}
+
 TEST_F(NavigationTest, AnObjectOffTheSurfaceStaysWhereItStands) {
   NavMeshAgent* agent = walker({0, 0, 0});  // inside the house
   EXPECT_FALSE(agent->isOnNavMesh());
