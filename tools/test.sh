@@ -17,14 +17,14 @@ cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"
 
 # The advertising facade, the SDK stand-in and the sound device hand work between threads: their tests run
-# once more under the thread sanitizer, which fails on the first data race. Only the test binary is built,
-# unoptimised: that builds a third quicker than optimised and the run takes about a second either way. SDL
-# is not built with the sanitizer, so its own locking is invisible to it (its shared pixel formats show up as
-# races in the sprite tool that runs during the build); accesses from uninstrumented libraries are therefore
-# ignored.
+# once more under the thread sanitizer, which fails on the first data race. Only a test binary of their own
+# files is built (tests/CMakeLists.txt lists them), unoptimised: that builds a third quicker than optimised
+# and the run takes about a second either way. SDL is not built with the sanitizer, so its own locking is
+# invisible to it (its shared pixel formats show up as races in the sprite tool that runs during the build);
+# accesses from uninstrumented libraries are therefore ignored.
 tsan="$root/build/tsan"
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_SANITIZE=OFF \
   -DQUILLMERE_SANITIZE_THREAD=ON -DQUILLMERE_BENCH=OFF >/dev/null
-cmake --build "$tsan" --target quillmere_tests
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$tsan/tests/quillmere_tests" --gtest_filter='Ads*:AdGameInit*:TapAdBridge*:RewardedAdFlow*:TapTapLoginStandin*:DeviceBackend*:Mixer*:AudioSystem*'
+cmake --build "$tsan" --target quillmere_thread_tests
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$tsan/tests/quillmere_thread_tests" --gtest_filter='Ads*:AdGameInit*:TapAdBridge*:RewardedAdFlow*:TapTapLoginStandin*:DeviceBackend*:Mixer*:AudioSystem*'
