@@ -108,6 +108,8 @@ std::string usage() {
          "  focus on|off         the window has the input focus\n"
          "  minimized on|off     the window is minimised (the user left the app)\n"
          "  screen-locked on|off the screen is locked (dark and not interactive)\n"
+         "  importance N|default this process's importance for ActivityManager (400 and up: in the\n"
+         "                       background; default: from the window)\n"
          "  sdk N                the Android API level the app sees\n"
          "  locales LIST         the device languages, e.g. zh-TW,en-US (default: from the environment)\n";
 }

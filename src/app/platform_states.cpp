@@ -15,7 +15,9 @@ bool onOff(const std::string& v, bool& out) {
 }
 }  // namespace
 
-std::vector<std::string> desktopPlatformStateKeys() { return {"focus", "minimized", "screen-locked", "sdk", "locales"}; }
+std::vector<std::string> desktopPlatformStateKeys() {
+  return {"focus", "minimized", "screen-locked", "importance", "sdk", "locales"};
+}
 
 bool setDesktopPlatformState(platform::DesktopPlatform& host, const std::string& key, const std::string& value,
                              std::string& error) {
@@ -25,6 +27,19 @@ bool setDesktopPlatformState(platform::DesktopPlatform& host, const std::string&
     if (key == "focus") host.setWindowFocused(on);
     if (key == "minimized") host.setMinimized(on);
     if (key == "screen-locked") host.setScreenLocked(on);
+    return true;
+  }
+  if (key == "importance") {
+    if (value == "default") {
+      host.setProcessImportance(std::nullopt);
+      return true;
+    }
+    int n = 0;
+    auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc{} || p != value.data() + value.size() || n < 0)
+      return error = "platform importance: expected a process importance such as 100 or 400, or default, got " + value,
+             false;
+    host.setProcessImportance(n);
     return true;
   }
   if (key == "sdk") {
@@ -54,7 +69,7 @@ bool setDesktopPlatformState(platform::DesktopPlatform& host, const std::string&
     host.setLocales(list);
     return true;
   }
-  error = "platform: unknown state \"" + key + "\" (known: focus, minimized, screen-locked, sdk, locales)";
+  error = "platform: unknown state \"" + key + "\" (known: focus, minimized, screen-locked, importance, sdk, locales)";
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/resources.h"
 #include "engine/template.h"
 #include "engine/url_loader.h"
+#include "focus/focus_always_on_controller.h"
 
 namespace qm::app {
 
@@ -53,6 +54,7 @@ bool loadScene(const std::string& name) {
   log::info("[App] scene " + name + " built");
   // The app has one scene, loaded once per run: its objects exist now and none has had its first frame.
   LocalizationDiagnostics::OnAfterFirstSceneLoad(name);
+  FocusAlwaysOnController::OnAfterFirstSceneLoad();
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "app/scene_loader.h"
 #include "engine/app_paths.h"
 #include "engine/asset_problems.h"
+#include "engine/device.h"
 #include "engine/object.h"
 #include "engine/resources.h"
 #include "engine/ui/ui_system.h"
@@ -59,6 +60,14 @@ TEST_F(SceneLoaderTest, AWrongReferenceInAUsedTemplateStopsTheWholeSceneBeforeAn
       {"name": "Gauge", "use": "Parts/Mended"}]})");
   EXPECT_TRUE(app::loadScene("Mended"));
   EXPECT_NE(GameObject::find("Gauge"), nullptr);
+}
+
+TEST_F(SceneLoaderTest, TheLoadedSceneSetsASleepTimeoutInSecondsBackToTheSystemSetting) {
+  write("Scene/Plain.scene.json", R"({"name": "Plain", "objects": [{"name": "First"}]})");
+  Device::get().setSleepTimeout(90);  // left by an earlier run of the engine
+  EXPECT_TRUE(app::loadScene("Plain"));
+  EXPECT_EQ(Device::get().sleepTimeout(), SleepTimeout::SystemSetting);
+  Device::get().reset();
 }
 
 }  // namespace

@@ -267,7 +267,9 @@ int runWindow(const RunnerConfig& config) {
       last = now;
       open = window.pump(hadEvents) && open;
       session.step(dt);
-      bool keepOn = device->neverSleep || (config.wantsScreenOn && config.wantsScreenOn());
+      // A never-sleep timeout holds the screen for the app's window, so not while it is minimised.
+      const bool neverSleep = device->neverSleep && !session.engine().appState().minimized;
+      bool keepOn = neverSleep || (config.wantsScreenOn && config.wantsScreenOn());
       if (keepOn != screenSaverOff) {
         keepOn ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
         screenSaverOff = keepOn;

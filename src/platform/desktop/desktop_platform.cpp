@@ -7,6 +7,7 @@
 #include "engine/clock.h"
 #include "platform/desktop/desktop_log.h"
 #include "platform/desktop/desktop_state.h"
+#include "platform/desktop/focus_screen_keep_awake_standin.h"
 #include "platform/desktop/tap_ad_bridge.h"
 #include "platform/desktop/taptap_login_standin.h"
 
@@ -26,6 +27,7 @@ bool DesktopState::interactive() const { return !screenLocked; }
 bool DesktopState::windowFocus() const { return focused && !minimized && !screenLocked; }
 
 int DesktopState::importance() const {
+  if (importanceOverride) return *importanceOverride;
   if (minimized) return RunningAppProcessInfo::IMPORTANCE_CACHED;
   if (screenLocked) return RunningAppProcessInfo::IMPORTANCE_TOP_SLEEPING;
   if (!focused) return RunningAppProcessInfo::IMPORTANCE_VISIBLE;
@@ -47,6 +49,7 @@ DesktopPlatform::DesktopPlatform(DesktopSettings settings) {
   activity_ = makeDesktopActivity(state_);
   vendorClasses().add(TapAdBridge::create(*this, TapAdBridgeSettings::loadFrom(state_->settings.dataDir)));
   vendorClasses().add(TapTapLoginStandin::create(state_->settings.dataDir));
+  vendorClasses().add(std::make_shared<FocusScreenKeepAwakeStandin>(state_));
 }
 
 DesktopPlatform::~DesktopPlatform() {
@@ -87,6 +90,11 @@ void DesktopPlatform::setScreenLocked(bool locked) {
   state_->screenLocked = locked;
 }
 
+void DesktopPlatform::setProcessImportance(std::optional<int> importance) {
+  std::lock_guard lock(state_->mutex);
+  state_->importanceOverride = importance;
+}
+
 void DesktopPlatform::setSdkInt(int sdkInt) {
   std::lock_guard lock(state_->mutex);
   state_->settings.sdkInt = sdkInt;
@@ -99,7 +107,10 @@ void DesktopPlatform::setLocales(std::optional<LocaleList> locales) {
 
 bool DesktopPlatform::wantsScreenOn() const {
   std::lock_guard lock(state_->mutex);
-  if ((state_->windowFlags & LayoutParams::FLAG_KEEP_SCREEN_ON) != 0 || state_->keepScreenOn) return true;
+  // The window's own holds last only while it can be seen, as Android's FLAG_KEEP_SCREEN_ON does.
+  const bool windowHolds = (state_->windowFlags & LayoutParams::FLAG_KEEP_SCREEN_ON) != 0 || state_->keepScreenOn ||
+                           state_->keepAwakeHelperHolds;
+  if (windowHolds && !state_->minimized) return true;
   const double now = DesktopState::now();
   for (const auto& weak : state_->wakeLocks) {
     auto rec = weak.lock();

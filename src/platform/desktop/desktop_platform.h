@@ -7,7 +7,7 @@
 // - the system log goes to "android.log" in the private data folder;
 // - the locale list comes from LANGUAGE / LC_ALL / LC_MESSAGES / LANG, the cultures from LC_*/LANG;
 // - permissions are all granted; web addresses open with xdg-open;
-// - wake locks and window flags are tracked in memory.
+// - wake locks, window flags and the keep-awake class's hold are tracked in memory.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -60,12 +60,16 @@ class DesktopPlatform final : public Platform {
   void setWindowFocused(bool focused);
   void setMinimized(bool minimized);
   void setScreenLocked(bool locked);
+  // What ActivityManager answers as this process's importance; none goes back to the window's state
+  // (foreground, visible without focus, top-sleeping with the screen locked, cached when minimised).
+  void setProcessImportance(std::optional<int> importance);
   void setSdkInt(int sdkInt);
   // Replaces the locale list read from the environment; none goes back to the environment.
   void setLocales(std::optional<LocaleList> locales);
 
-  // Read by the window runner: FLAG_KEEP_SCREEN_ON, a decor view keeping the screen on, or a held wake
-  // lock of a screen level.
+  // Read by the window runner: FLAG_KEEP_SCREEN_ON, a decor view keeping the screen on or the keep-awake
+  // class's hold (FocusScreenKeepAwakeStandin) while the window is not minimised, or a held wake lock of a
+  // screen level.
   bool wantsScreenOn() const;
   int windowFlags() const;
   bool decorViewKeepsScreenOn() const;

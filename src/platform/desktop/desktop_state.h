@@ -39,8 +39,11 @@ struct DesktopState {
   bool focused = true;
   bool minimized = false;
   bool screenLocked = false;
+  std::optional<int> importanceOverride;  // a script's answer for this process instead of the window's
   int windowFlags = 0;
   bool keepScreenOn = false;
+  bool keepAwakeHelperHolds = false;  // FocusScreenKeepAwakeStandin
+  bool keepAwakeSessionActive = false;
   std::optional<LocaleList> localesOverride;
   std::vector<std::weak_ptr<DesktopWakeLockRecord>> wakeLocks;
   std::map<std::string, std::shared_ptr<DesktopSharedPreferences>> sharedPreferences;
