@@ -4,6 +4,7 @@
 #include "account/register_privacy_components.h"
 #include "account/register_settings_components.h"
 #include "app/scene_loader.h"
+#include "focus/register_sound_components.h"
 #include "ui/register_ui_components.h"
 #include "village/register_village_components.h"
 
@@ -15,6 +16,7 @@ void registerAppComponents() {
   registerPrivacyComponents();
   registerSettingsComponents();
   registerVillageComponents();
+  registerSoundComponents();
   registerSceneComponents();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/audio/audio_components.h"
 #include "engine/clock.h"
 #include "engine/component.h"
 #include "engine/log.h"
@@ -23,9 +24,10 @@ Engine::Engine() : previous_(g_current) {
   g_current = this;
   startReal_ = clock().monotonicSeconds();
   lastReal_ = startReal_;
-  // Templates name the built-in UI and world components by type.
+  // Templates name the built-in UI, world and audio components by type.
   registerUiComponents();
   registerWorldComponents();
+  audio::registerAudioComponents();
 }
 
 Engine::~Engine() {

@@ -3,6 +3,7 @@
 // every component entry against its type's list, so a misspelt name, a value of the wrong kind, a choice
 // that is not offered, a missing asset or a reference to an object that is not there reaches the author
 // with the file and the node's path instead of being quietly skipped.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -25,13 +26,16 @@ enum class PropKind {
   Enum,     // one of the listed texts
   Strings,  // an array of texts
   Padding,  // one number for all sides, or [left, top, right, bottom]
+  Ints,     // [n, ...]: whole numbers
+  Assets,   // [path, ...]: resource paths that must each load as the declared asset type
 };
 
 struct PropertySpec {
   std::string name;
   PropKind kind = PropKind::String;
   std::vector<std::string> choices;          // Enum only
-  std::optional<std::type_index> assetType;  // Asset only
+  std::optional<std::type_index> assetType;  // Asset and Assets only
+  std::optional<std::size_t> length;         // an array kind with exactly this many entries
 };
 
 using PropertyList = std::vector<PropertySpec>;
@@ -50,6 +54,7 @@ inline PropertySpec object(std::string name) { return {std::move(name), PropKind
 inline PropertySpec objects(std::string name) { return {std::move(name), PropKind::Objects, {}, {}}; }
 inline PropertySpec strings(std::string name) { return {std::move(name), PropKind::Strings, {}, {}}; }
 inline PropertySpec padding(std::string name) { return {std::move(name), PropKind::Padding, {}, {}}; }
+inline PropertySpec integers(std::string name) { return {std::move(name), PropKind::Ints, {}, {}}; }
 inline PropertySpec oneOf(std::string name, std::vector<std::string> choices) {
   return {std::move(name), PropKind::Enum, std::move(choices), {}};
 }
@@ -57,6 +62,15 @@ inline PropertySpec oneOf(std::string name, std::vector<std::string> choices) {
 template <class T>
 PropertySpec asset(std::string name) {
   return {std::move(name), PropKind::Asset, {}, std::type_index(typeid(T))};
+}
+template <class T>
+PropertySpec assets(std::string name) {
+  return {std::move(name), PropKind::Assets, {}, std::type_index(typeid(T))};
+}
+// An array property that must hold exactly `n` entries: one per value of an enumeration, say.
+inline PropertySpec withLength(PropertySpec spec, std::size_t n) {
+  spec.length = n;
+  return spec;
 }
 
 }  // namespace prop

@@ -243,6 +243,29 @@ std::optional<json> checkValue(const PropertySpec& spec, const json& value, Buil
           }))
         return expected("an array of object references [\"@path\", ...]");
       break;
+    case PropKind::Ints:
+      if (!value.is_array() || !std::all_of(value.begin(), value.end(), isInt))
+        return expected("an array of whole numbers");
+      break;
+    case PropKind::Assets: {
+      if (!value.is_array() || !std::all_of(value.begin(), value.end(), [](const json& e) {
+            return e.is_string() && !e.get<std::string>().empty();
+          }))
+        return expected("an array of asset paths");
+      for (size_t i = 0; i < value.size(); ++i) {
+        const std::string path = value[i].get<std::string>();
+        if (b.store && spec.assetType && !b.store->resolveIndex(*spec.assetType, path)) {
+          problem = "\"" + spec.name + "[" + std::to_string(i) + "]\": no asset \"" + path + "\"";
+          return std::nullopt;
+        }
+      }
+      break;
+    }
+  }
+  if (spec.length && value.is_array() && value.size() != *spec.length) {
+    problem = "\"" + spec.name + "\" must have " + std::to_string(*spec.length) + " entries, not " +
+              std::to_string(value.size());
+    return std::nullopt;
   }
   return value;
 }

@@ -19,7 +19,8 @@
 //
 // Property values are checked against the component type's declared properties (Component::
 // declaredProperties). Two kinds refer to other things:
-//   - an asset property holds a resource path ("sprite": "UI/Sprites/panel");
+//   - an asset property holds a resource path ("sprite": "UI/Sprites/panel"), an asset list several
+//     ("clips": ["Music/Sound/Tap_0", "Music/Sound/Tap_1"]);
 //   - an object reference holds "@path": "@Fill Area/Fill" is below the node that carries the component,
 //     "@." is that node itself, "@/Window/Title" is below the root of the file the node is written in and
 //     "@/" is that root. References are resolved when the whole tree is built, before anything wakes.

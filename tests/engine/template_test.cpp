@@ -17,13 +17,19 @@ namespace {
 using ::testing::Contains;
 using ::testing::HasSubstr;
 
-// Notes, when it wakes, the names of the objects its references lead to.
+// Notes, when it wakes, the names of the objects its references lead to; keeps the lists it is given.
 struct Probe : Component {
   static PropertyList declaredProperties() {
-    return {prop::object("below"), prop::object("self"), prop::object("fromRoot"), prop::objects("list")};
+    return {prop::object("below"), prop::object("self"), prop::object("fromRoot"), prop::objects("list"),
+            prop::withLength(prop::integers("counts"), 2), prop::assets<TemplateData>("uses")};
   }
   std::vector<std::string> seen;
   std::vector<std::string> listed;
+  nlohmann::json counts, uses;
+  void load(const nlohmann::json& props) override {
+    counts = props.value("counts", counts);
+    uses = props.value("uses", uses);
+  }
   void awake() override {
     for (const char* p : {"below", "self", "fromRoot"}) seen.push_back(reference(p) ? reference(p)->name() : "-");
     for (GameObject* o : references("list")) listed.push_back(o ? o->name() : "-");
@@ -110,6 +116,10 @@ TEST_F(TemplateTest, EachMistakeIsReportedWithFileAndNodePathAndLogged) {
       {R"({"type": "Slider", "fillRect": "@Fill"})", R"(Root/Child.components[0] (Slider): "fillRect": no object "@Fill")"},
       {R"({"type": "Tests.Probe", "list": "@."})", R"("list" must be an array of object references)"},
       {R"({"type": "Tests.Probe", "list": ["@.", "@Gone"]})", R"((Tests.Probe): "list[1]": no object "@Gone")"},
+      {R"({"type": "Tests.Probe", "counts": [1, 2, 3]})", R"("counts" must have 2 entries, not 3)"},
+      {R"({"type": "Tests.Probe", "counts": [1, 2.5]})", R"("counts" must be an array of whole numbers)"},
+      {R"({"type": "Tests.Probe", "uses": "Tests/Badge"})", R"("uses" must be an array of asset paths)"},
+      {R"({"type": "Tests.Probe", "uses": ["Tests/Badge", "Tests/Nope"]})", R"("uses[1]": no asset "Tests/Nope")"},
       {R"({"type": "Nope"})", R"(Root/Child.components[0] (Nope): unknown component type "Nope")"},
   };
   for (const auto& c : cases) {
@@ -120,6 +130,21 @@ TEST_F(TemplateTest, EachMistakeIsReportedWithFileAndNodePathAndLogged) {
   }
   make(R"({"name": "Root", "children": [{"use": "Tests/Badge", "overrides": {"Icon": {"active": false}}}]})");
   EXPECT_THAT(takeAssetProblems(), Contains(HasSubstr(R"(Root/Badge.overrides["Icon"]: no object "Icon" in Tests/Badge)")));
+}
+
+TEST_F(TemplateTest, ListsOfNumbersAndAssetsArriveWholeOrNotAtAll) {
+  auto* probe = makeWith(R"({"type": "Tests.Probe", "counts": [3, 4.0], "uses": ["Tests/Badge", "Tests/Cell"]})")
+                    ->findChild("Child")
+                    ->getComponent<Probe>();
+  EXPECT_EQ(probe->counts, nlohmann::json::parse("[3, 4.0]"));
+  EXPECT_EQ(probe->uses, nlohmann::json::parse(R"(["Tests/Badge", "Tests/Cell"])"));
+  EXPECT_TRUE(takeAssetProblems().empty());
+
+  probe = makeWith(R"({"type": "Tests.Probe", "counts": [3], "uses": ["Tests/Badge", "Tests/Nope"]})")
+              ->findChild("Child")
+              ->getComponent<Probe>();
+  EXPECT_TRUE(probe->counts.is_null()) << "a list of the wrong length is not handed on in part";
+  EXPECT_TRUE(probe->uses.is_null()) << "nor one with a missing asset";
 }
 
 TEST_F(TemplateTest, AValueOfTheWrongKindLeavesTheDefault) {

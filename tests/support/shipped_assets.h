@@ -1,9 +1,10 @@
 #pragma once
 // The app as it starts: every component type it registers, the staged asset folder (templates, sprites,
-// fonts, animations) as the resource store, and the UI's pointer input.
+// fonts, animations, sound) as the resource store, and the UI's pointer input.
 #include <memory>
 
 #include "app/app_components.h"
+#include "engine/audio/clip_decoder.h"
 #include "engine/render/render_assets.h"
 #include "engine/resources.h"
 #include "engine/ui/ui_system.h"
@@ -18,6 +19,7 @@ inline void useShippedAssets() {
   auto store = std::make_shared<Resources>(QUILLMERE_STAGED_ASSETS);
   registerRenderAssets(*store);
   registerWorldAssets(*store);
+  audio::registerAudioClipType(*store);
   setResources(store);
   installUiInput();
 }
