@@ -4,6 +4,7 @@
 #include "account/register_privacy_components.h"
 #include "account/register_settings_components.h"
 #include "app/scene_loader.h"
+#include "focus/register_song_list_components.h"
 #include "ui/register_ui_components.h"
 #include "village/register_village_components.h"
 
@@ -14,6 +15,7 @@ void registerAppComponents() {
   registerLoginComponents();
   registerPrivacyComponents();
   registerSettingsComponents();
+  registerSongListComponents();
   registerVillageComponents();
   registerSceneComponents();
 }
