@@ -46,43 +46,55 @@ bool FocusBgmWavExport::FitsInWav(const audio::AudioClip& clip) {
   return clip.samples().size() <= kMaxDataBytes / 2;
 }
 
-std::string FocusBgmWavExport::EncodeWav(const audio::AudioClip& clip) {
-  if (!FitsInWav(clip)) throw std::length_error("the clip " + clip.name() + " is too long for a WAV file");
+std::size_t FocusBgmWavExport::WavFileBytes(const audio::AudioClip& clip) {
+  return kHeaderBytes + clip.samples().size() * 2;
+}
+
+void FocusBgmWavExport::EncodeWavInto(const audio::AudioClip& clip, char* file) {
   const auto samples = clip.samples();
   const auto channels = static_cast<std::uint32_t>(clip.channels());
   const auto rate = static_cast<std::uint32_t>(clip.frequency());
-  const auto dataBytes = static_cast<std::uint32_t>(clip.frames() * channels * 2);
+  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
 
-  std::string file(kHeaderBytes + dataBytes, '\0');
-  char* h = file.data();
-  std::memcpy(h + 0, "RIFF", 4);
-  putU32(h + 4, dataBytes + 36);
-  std::memcpy(h + 8, "WAVE", 4);
-  std::memcpy(h + 12, "fmt ", 4);
-  putU32(h + 16, 16);
-  putU16(h + 20, 1);  // PCM
-  putU16(h + 22, static_cast<std::uint16_t>(channels));
-  putU32(h + 24, rate);
-  putU32(h + 28, rate * channels * 2);
-  putU16(h + 32, static_cast<std::uint16_t>(channels * 2));
-  putU16(h + 34, 16);
-  std::memcpy(h + 36, "data", 4);
-  putU32(h + 40, dataBytes);
+  std::memcpy(file + 0, "RIFF", 4);
+  putU32(file + 4, dataBytes + 36);
+  std::memcpy(file + 8, "WAVE", 4);
+  std::memcpy(file + 12, "fmt ", 4);
+  putU32(file + 16, 16);
+  putU16(file + 20, 1);  // PCM
+  putU16(file + 22, static_cast<std::uint16_t>(channels));
+  putU32(file + 24, rate);
+  putU32(file + 28, rate * channels * 2);
+  putU16(file + 32, static_cast<std::uint16_t>(channels * 2));
+  putU16(file + 34, 16);
+  std::memcpy(file + 36, "data", 4);
+  putU32(file + 40, dataBytes);
 
-  char* data = h + kHeaderBytes;
+  char* data = file + kHeaderBytes;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     auto pcm = static_cast<std::uint16_t>(ToPcm16(samples[i]));
     if constexpr (std::endian::native == std::endian::big) pcm = static_cast<std::uint16_t>((pcm << 8) | (pcm >> 8));
     std::memcpy(data + 2 * i, &pcm, 2);
   }
+}
+
+std::string FocusBgmWavExport::EncodeWav(const audio::AudioClip& clip) {
+  if (!FitsInWav(clip)) throw std::length_error("the clip " + clip.name() + " is too long for a WAV file");
+  std::string file(WavFileBytes(clip), '\0');
+  EncodeWavInto(clip, file.data());
   return file;
 }
 
 Status FocusBgmWavExport::WriteWavFromClip(const audio::AudioClip& clip, const std::filesystem::path& filepath) {
+  if (!FitsInWav(clip)) return Status::failure("the clip " + clip.name() + " is too long for a WAV file");
+  // Every byte is written by the encoder, so the buffer is not cleared first: a song's copy is tens of
+  // megabytes, written while the user waits for the song to start.
+  const std::size_t size = WavFileBytes(clip);
+  std::unique_ptr<char[]> file(new char[size]);
+  EncodeWavInto(clip, file.get());
   // Not synced: the copy is only a cache, written anew before every use, so a machine that went down
   // before the disk caught up costs nothing; readers see the old file or the new one whole, never a part.
-  if (!FitsInWav(clip)) return Status::failure("the clip " + clip.name() + " is too long for a WAV file");
-  return writeFileAtomicNoSync(filepath, EncodeWav(clip));
+  return writeFileAtomicNoSync(filepath, std::string_view(file.get(), size));
 }
 
 bool FocusBgmWavExport::TryExportResourcesClipToWav(const std::string& resourcesPath,

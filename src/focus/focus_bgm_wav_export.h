@@ -35,6 +35,9 @@ class FocusBgmWavExport {
   static bool FitsInWav(const audio::AudioClip& clip);
   // The whole file: header and samples. Throws std::length_error for a clip that does not fit.
   static std::string EncodeWav(const audio::AudioClip& clip);
+  // The same into `file`, which holds WavFileBytes(clip) bytes, for a clip that fits.
+  static std::size_t WavFileBytes(const audio::AudioClip& clip);
+  static void EncodeWavInto(const audio::AudioClip& clip, char* file);
   // A float sample as the file holds it: clamped to -1..1, times 32767, truncated toward zero.
   static std::int16_t ToPcm16(float sample) {
     // NaN, which no comparison passes, is silence.
