@@ -27,4 +27,4 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrument
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_SANITIZE=OFF \
   -DQUILLMERE_SANITIZE_THREAD=ON -DQUILLMERE_BENCH=OFF >/dev/null
 cmake --build "$tsan" --target quillmere_thread_tests
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$tsan/tests/quillmere_thread_tests" --gtest_filter='Ads*:AdGameInit*:TapAdBridge*:RewardedAdFlow*:TapTapLoginStandin*:DeviceBackend*:Mixer*:AudioSystem*'
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$tsan/tests/quillmere_thread_tests" --gtest_filter='Ads*:AdGameInit*:TapAdBridge*:RewardedAdFlow*:TapTapLoginStandin*:DeviceBackend*:Mixer*:AudioSystem*:FocusMediaServiceStandin*'

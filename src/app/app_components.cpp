@@ -5,6 +5,7 @@
 #include "account/register_settings_components.h"
 #include "app/scene_loader.h"
 #include "focus/register_sound_components.h"
+#include "focus/register_song_list_components.h"
 #include "ui/register_ui_components.h"
 #include "village/register_village_components.h"
 
@@ -15,6 +16,7 @@ void registerAppComponents() {
   registerLoginComponents();
   registerPrivacyComponents();
   registerSettingsComponents();
+  registerSongListComponents();
   registerVillageComponents();
   registerSoundComponents();
   registerSceneComponents();

@@ -1,18 +1,29 @@
 #include "focus/music_mgr.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
+#include "core/player_data_mgr.h"
 #include "core/random.h"
 #include "core/res_mgr.h"
 #include "engine/log.h"
 #include "focus/clip_folder.h"
+#include "focus/focus_android_audio_wake_lock.h"
+#include "focus/focus_bgm_wav_export.h"
+#include "focus/focus_media_foreground_service_android.h"
 
 namespace qm {
 
 namespace {
 const char* const kBkNameHint =
     "the name must equal a file name in Music/BK without its extension; paths on devices are case-sensitive";
+const char* const kFocusNameHint =
+    "the song name must equal a file name in Music/Focus without its extension; paths on devices are "
+    "case-sensitive";
+using NativeMedia = FocusMediaForegroundServiceAndroid;
 }  // namespace
 
 MusicMgr::MusicMgr() {
@@ -84,9 +95,9 @@ void MusicMgr::ChangeBKValue(float v) {
   bkValue = v;
   if (!bkMusic) return;
   if (_androidFocusSleepNative) {
-    // The native player has the song: the app's player stays silent. The native volume is set through
-    // the media-service bridge here once the screen-off hand-over exists.
+    // The native player has the song: the app's player stays silent and the native one takes the volume.
     bkMusic->setVolume(0);
+    NativeMedia::SetNativeBgmVolume(v);
     return;
   }
   bkMusic->setVolume(v);
@@ -94,22 +105,146 @@ void MusicMgr::ChangeBKValue(float v) {
 
 void MusicMgr::PauseBKMusic() {
   if (bkMusic) bkMusic->pause();
-  // With the native player holding the song, its pause through the media-service bridge goes here.
+  if (_androidFocusSleepNative) NativeMedia::PauseNativeBgm();
 }
 
 void MusicMgr::ReplayBKMusic() {
   if (bkMusic) bkMusic->play();  // from where it was paused
-  // With the native player holding the song, its resume through the media-service bridge goes here.
+  if (_androidFocusSleepNative) NativeMedia::ResumeNativeBgm();
 }
 
 void MusicMgr::StopBKMusic() {
+  _cachedFocusWavPath.reset();
   _androidFocusSleepNative = false;
-  // The media-service bridge's ForceStopAll (the native service and its end alarm) and the release of the
-  // partial wake lock go here once those exist.
+  // The native service and its end alarm stop with the music, and nothing keeps the processor awake.
+  NativeMedia::ForceStopAll();
+  FocusAndroidAudioWakeLock::Release();
   if (!bkMusic) return;
   bkMusic->stop();
   bkMusic->setIgnoreListenerPause(false);
   bkMusic->setVolume(bkValue);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Focus music
+// ---------------------------------------------------------------------------------------------------------
+
+void MusicMgr::SaveGameBkSnapshotIfNeeded() {
+  // Only the first focus song of a period replaces the village music: later songs leave the snapshot.
+  if (_inFocusSession || !bkMusic || !bkMusic->clip()) return;
+  _savedGameBkClip = bkMusic->clip();
+  _savedGameBkTime = bkMusic->time();
+}
+
+void MusicMgr::PlayFocusMusic(const std::string& name) {
+  SaveGameBkSnapshotIfNeeded();
+  _inFocusSession = true;
+  // Focus songs play through the global audio pause.
+  PlayBkMusicFromFolder(name, kFocusFolderPrefix, kFocusNameHint, true);
+}
+
+void MusicMgr::PreCacheFocusWavForNativePlayback(const std::optional<std::string>& songNameOrNull) {
+  _cachedFocusWavPath.reset();
+  if (!songNameOrNull || songNameOrNull->empty()) return;
+  std::optional<std::string> path;
+  if (FocusBgmWavExport::TryExportResourcesClipToWav(kFocusFolderPrefix + *songNameOrNull, path))
+    _cachedFocusWavPath = std::move(path);
+}
+
+void MusicMgr::PlayFocusMusicForFocusPanel(const std::string& name, bool allowScreenSleep) {
+  if (_androidFocusSleepNative) HandoffNativeBgmToApp();
+  PlayFocusMusic(name);
+  // The new song's copy is written now, so it is ready when the screen goes dark.
+  PreCacheFocusWavForNativePlayback(name);
+  if (allowScreenSleep) NativeMedia::StartForFocusSleepMode(_cachedFocusWavPath);
+}
+
+void MusicMgr::EndFocusSessionAndResumeGameBgm() {
+  _inFocusSession = false;
+  StopBKMusic();
+  std::shared_ptr<const audio::AudioClip> clip = std::exchange(_savedGameBkClip, nullptr);
+  const float time = std::exchange(_savedGameBkTime, 0.0f);
+  const float gameMusic = PlayerDataMgr::GetInstance().playerData.gameMusic;
+  if (!(gameMusic > 0)) return;  // the village music is off and stays off
+
+  if (clip) {
+    PlayClipAsLoopingBk(clip, false);
+    if (bkMusic && bkMusic->clip() == clip) {
+      const double length = clip->length();
+      const double last = length - 0.01;
+      bkMusic->setTime(length <= 0 ? 0.0f : static_cast<float>(std::clamp<double>(time, 0.0, std::max(0.0, last))));
+    }
+  } else {
+    PlayRandomBackgroundMusic();
+  }
+  ChangeBKValue(gameMusic);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The native player while the screen is dark
+// ---------------------------------------------------------------------------------------------------------
+
+void MusicMgr::OnFocusSleepAllowedTurnedOn(const std::optional<std::string>& songNameOrNull) {
+  if (_androidFocusSleepNative) HandoffNativeBgmToApp();
+  PreCacheFocusWavForNativePlayback(songNameOrNull);
+  // The service starts now; the song is handed over when the screen goes dark.
+  NativeMedia::StartForFocusSleepMode(std::nullopt);
+}
+
+void MusicMgr::OnFocusAppPausedForSleepMode(const std::optional<std::string>& songNameOrNull) {
+  if (_androidFocusSleepNative) return;
+  if (!_cachedFocusWavPath && songNameOrNull && !songNameOrNull->empty())
+    PreCacheFocusWavForNativePlayback(songNameOrNull);
+  if (!_cachedFocusWavPath) {
+    log::warning(
+        "[MusicMgr] No WAV copy of the focus song for playback with the screen off; the song stays with the app's "
+        "player. Check the focus songs in Resources/Music/Focus.");
+    return;
+  }
+  const std::string path = *_cachedFocusWavPath;
+  std::int32_t seekMs = 0;
+  if (bkMusic && bkMusic->clip()) {
+    const double ms = std::floor(static_cast<double>(bkMusic->time()) * 1000.0);
+    seekMs = ms > 0 ? static_cast<std::int32_t>(std::min(ms, 2147483647.0)) : 0;
+  }
+  NativeMedia::StartForFocusSleepMode(path);
+  NativeMedia::SetNativeBgmVolume(bkValue);
+  NativeMedia::PlayNativeBgmAtSeek(path, seekMs);
+  // The app's player goes on unheard, so it can take the song back from where it is.
+  if (bkMusic) bkMusic->setVolume(0);
+  _androidFocusSleepNative = true;
+}
+
+void MusicMgr::OnFocusAppMovedToBackground() {
+  if (_androidFocusSleepNative) {
+    NativeMedia::ParkNativeBgm();
+    _androidFocusSleepNative = false;
+  }
+  if (!bkMusic) return;
+  bkMusic->pause();
+  bkMusic->setVolume(bkValue);
+}
+
+void MusicMgr::OnFocusAppResumedFromScreenOff() {
+  if (!_androidFocusSleepNative) return;
+  NativeMedia::ParkNativeBgm();
+  HandoffNativeBgmToApp();
+}
+
+void MusicMgr::HandoffNativeBgmToApp() {
+  _androidFocusSleepNative = false;
+  if (!bkMusic) return;
+  bkMusic->setVolume(bkValue);
+  if (!bkMusic->isPlaying() && bkMusic->clip()) bkMusic->play();
+}
+
+void MusicMgr::ExitAndroidFocusSleepNativeMode() { HandoffNativeBgmToApp(); }
+
+void MusicMgr::StopAndroidFocusNativePlaybackOnly() {
+  _cachedFocusWavPath.reset();
+  _androidFocusSleepNative = false;
+  NativeMedia::ForceStopAll();
+  FocusAndroidAudioWakeLock::Release();
 }
 
 // ---------------------------------------------------------------------------------------------------------

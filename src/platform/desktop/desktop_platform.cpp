@@ -8,6 +8,7 @@
 #include "platform/desktop/desktop_log.h"
 #include "platform/desktop/desktop_state.h"
 #include "platform/desktop/focus_screen_keep_awake_standin.h"
+#include "platform/desktop/focus_media_service_standin.h"
 #include "platform/desktop/tap_ad_bridge.h"
 #include "platform/desktop/taptap_login_standin.h"
 
@@ -50,11 +51,15 @@ DesktopPlatform::DesktopPlatform(DesktopSettings settings) {
   vendorClasses().add(TapAdBridge::create(*this, TapAdBridgeSettings::loadFrom(state_->settings.dataDir)));
   vendorClasses().add(TapTapLoginStandin::create(state_->settings.dataDir));
   vendorClasses().add(std::make_shared<FocusScreenKeepAwakeStandin>(state_));
+  focusMedia_ = FocusMediaServiceStandin::create(*this);
+  focusMedia_->registerWith(vendorClasses());
 }
 
 DesktopPlatform::~DesktopPlatform() {
   // The ad SDK's thread sends to this platform: stop it before the platform goes.
   if (auto ads = std::dynamic_pointer_cast<TapAdBridge>(vendorClasses().find(TapAdBridge::kJavaName))) ads->shutdown();
+  // So does the media service's end alarm.
+  focusMedia_->shutdown();
   std::unique_ptr<UiThread> ui;
   {
     std::lock_guard lock(state_->mutex);

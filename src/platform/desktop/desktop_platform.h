@@ -7,7 +7,8 @@
 // - the system log goes to "android.log" in the private data folder;
 // - the locale list comes from LANGUAGE / LC_ALL / LC_MESSAGES / LANG, the cultures from LC_*/LANG;
 // - permissions are all granted; web addresses open with xdg-open;
-// - wake locks, window flags and the keep-awake class's hold are tracked in memory.
+// - wake locks, window flags and the keep-awake class's hold are tracked in memory;
+// - the makers' focus media service is a stand-in that plays its WAV through the engine's mixer.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -36,6 +37,7 @@ std::string desktopCultureName(const DesktopSettings& settings);
 
 struct DesktopState;
 class DesktopLog;
+class FocusMediaServiceStandin;
 
 class DesktopPlatform final : public Platform {
  public:
@@ -79,11 +81,14 @@ class DesktopPlatform final : public Platform {
   bool waitForUiIdle(std::chrono::milliseconds timeout);
   std::filesystem::path androidLogPath() const;
   std::filesystem::path sharedPreferencesFolder() const;
+  // The stand-in behind the focus media service's two Java classes.
+  FocusMediaServiceStandin& focusMediaService() { return *focusMedia_; }
 
  private:
   std::shared_ptr<DesktopState> state_;
   std::shared_ptr<Activity> activity_;
   std::unique_ptr<DesktopLog> log_;
+  std::shared_ptr<FocusMediaServiceStandin> focusMedia_;
 };
 
 }  // namespace qm::platform
