@@ -19,12 +19,18 @@
 #include "engine/component.h"
 #include "engine/messages.h"
 #include "engine/object.h"
+#include "core/focus_flow.h"
+#include "engine/render/render_assets.h"
+#include "engine/resources.h"
+#include "focus/focus_android_bridge.h"
 #include "focus/focus_media_foreground_service_android.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
 #include "platform/test_temp_folder.h"
 #include "support/engine_fixture.h"
+#include "ui/base_panel.h"
+#include "ui/ui_mgr.h"
 
 namespace qm::platform {
 namespace {
@@ -301,16 +307,19 @@ TEST_F(FocusMediaServiceStandin, ShutdownSilencesTheSongDropsTheAlarmAndRefusesL
 
 // --- On the desktop host, with the engine's own mixer and message delivery -------------------------------
 
-// What the real bridge component on that object does, reduced to noting when and where the message came.
-class EndReceiver : public Component {
- public:
-  void awake() override {
-    onMessage(Standin::kReceiverMethod, [this](const std::string& text) {
-      texts.push_back(text);
-      thread = std::this_thread::get_id();
-    });
+// An open focus panel, noting when and on which thread the native end reached it.
+struct EndRecordingPanel : BasePanel, FocusFlow {
+  void EnterFocusMode(dotnet::TimeSpan, const Product&, std::int32_t) override {}
+  void InitInfo() override {}
+  void DeleteTodoData(const TodoData&) override {}
+  bool AllowScreenSleepDuringFocus() const override { return true; }
+  std::optional<songData> GetCurrentSong() const override { return std::nullopt; }
+  void SetCurrentSong(const songData&) override {}
+  void OnNativeFocusTimerCompleted() override {
+    ++completions;
+    thread = std::this_thread::get_id();
   }
-  std::vector<std::string> texts;
+  int completions = 0;
   std::thread::id thread;
 };
 
@@ -358,8 +367,14 @@ TEST_F(FocusMediaServiceStandinOnDesktop, TheHostOffersBothClassesBackedByOneSer
 
 TEST_F(FocusMediaServiceStandinOnDesktop, TheSongPlaysWithTheFramesAndTheEndReachesTheBridgeObjectOnTheMainThread) {
   using Bridge = FocusMediaForegroundServiceAndroid;
-  GameObject* bridgeObject = GameObject::create(Standin::kReceiverObject);
-  auto* receiver = bridgeObject->addComponent<EndReceiver>();
+  FocusAndroidBridge::EnsureExists();
+  auto store = std::make_shared<qm::Resources>(QUILLMERE_TEST_FIXTURES "/ui");
+  registerRenderAssets(*store);
+  setResources(store);
+  UIMgr& ui = UIMgr::GetInstance();
+  auto* panel = GameObject::create(FocusFlow::kPanelName, ui.GetLayerFather(E_UI_Layer::Mid))
+                    ->addComponent<EndRecordingPanel>();
+  ui.panelDic[FocusFlow::kPanelName] = Ref<BasePanel>(panel);
   frames(1);
 
   // The app's calls of a period that may go dark, the screen going dark 0.25 s into the song.
@@ -377,9 +392,9 @@ TEST_F(FocusMediaServiceStandinOnDesktop, TheSongPlaysWithTheFramesAndTheEndReac
   // 25 minutes later by the wall clock the alarm goes off on its own thread.
   clockPtr->setUtc(UtcTime{std::chrono::milliseconds(Bridge::UnixMilliseconds(end))});
   service().wakeAlarm();
-  ASSERT_TRUE(framesUntil([&] { return !receiver->texts.empty(); }));
-  EXPECT_EQ(receiver->texts, std::vector<std::string>{std::to_string(Bridge::UnixMilliseconds(end))});
-  EXPECT_EQ(receiver->thread, std::this_thread::get_id()) << "delivered on the main thread";
+  ASSERT_TRUE(framesUntil([&] { return panel->completions > 0; }));
+  EXPECT_EQ(panel->completions, 1);
+  EXPECT_EQ(panel->thread, std::this_thread::get_id()) << "delivered on the main thread";
   EXPECT_TRUE(Bridge::ConsumeCompletionPending());
   EXPECT_FALSE(Bridge::ConsumeCompletionPending());
 
