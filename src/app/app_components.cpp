@@ -4,8 +4,10 @@
 #include "account/register_privacy_components.h"
 #include "account/register_settings_components.h"
 #include "app/scene_loader.h"
+#include "focus/register_focus_win_components.h"
 #include "focus/register_sound_components.h"
 #include "focus/register_song_list_components.h"
+#include "rewards/rewarded_ad_offers.h"
 #include "ui/register_ui_components.h"
 #include "village/register_village_components.h"
 
@@ -17,9 +19,11 @@ void registerAppComponents() {
   registerPrivacyComponents();
   registerSettingsComponents();
   registerSongListComponents();
+  registerFocusWinComponents();
   registerVillageComponents();
   registerSoundComponents();
   registerSceneComponents();
+  rewards::registerRewardedAdOffers();
 }
 
 }  // namespace qm::app

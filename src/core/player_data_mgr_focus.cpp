@@ -95,6 +95,9 @@ void PlayerDataMgr::ResetTempFoucusEndData() {
 bool PlayerDataMgr::IsTempFoucusEndDataToPutBack() const { return playerData.focusNum != 0; }
 
 void PlayerDataMgr::TransferTempFoucusEndDataToBack() {
+  // The products and the cleared marker land as one save: an app ended in between must neither lose them
+  // nor deliver them again at the next start.
+  const SaveHold hold = HoldSaves();
   const std::int32_t item = playerData.focusItem;
   const std::int32_t amount = playerData.focusNum;
   log::warning(ItemName(static_cast<Item>(item)) + "=TransferTempFoucusEndDataToBack有异常退出导致专注物品数量未转入背包=" +

@@ -50,6 +50,14 @@ const MoveCase kMoves[] = {
     {"AToDoTickedOff", [] { todos().AddTodoData("water the plants"); },
      [] { todos().ChangeTodoData_ToggleFinish(10001); },
      [] { return State{todos().GetTodoData(10001)->isFinished, todos().GetTodayCount()}; }, {-1, 0}, {1, 1}},
+    // The start after an app ended with the reward screen up: delivered once, never twice.
+    {"APendingFocusYieldIntoTheBackpack",
+     [] {
+       player().SetTempFoucusEndData(static_cast<std::int32_t>(Item::Carrot), 3);
+       player().AddBackpack(Item::Carrot, 1);
+     },
+     [] { player().TransferTempFoucusEndDataToBack(); },
+     [] { return State{player().playerData.focusNum, player().GetBackpack(Item::Carrot)}; }, {3, 1}, {0, 4}},
 };
 
 class SaveSets : public PlayerDataTest, public ::testing::WithParamInterface<MoveCase> {
