@@ -13,6 +13,7 @@
 #include "ads/velmora_ad_sdk.h"
 #include "app/rewarded_ad_demo.h"
 #include "app/scene_loader.h"
+#include "app/focus_reward_script_command.h"
 #include "app/goods_script_commands.h"
 #include "app/ui_script_commands.h"
 #include "engine/app_paths.h"
@@ -160,6 +161,7 @@ int run(const Options& options) {
   registerUiScriptCommands();
   registerRewardedAdDemoCommand();
   registerGoodsScriptCommands();
+  registerFocusRewardScriptCommand();
   int code = kExitAssetsIncomplete;  // headless, the console and the log have said it all
   if (!problem || !options.headless) code = options.headless ? runHeadless(config) : runWindow(config);
   if (problem) code = kExitAssetsIncomplete;

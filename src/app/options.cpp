@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/focus_reward_script_command.h"
 #include "app/goods_script_commands.h"
 #include "app/ui_script_commands.h"
 #include "engine/script/script.h"
@@ -80,6 +81,7 @@ bool parseOptions(int argc, const char* const* argv, Options& out, std::string& 
 std::string usage() {
   registerUiScriptCommands();  // so the help lists the app's own commands too
   registerGoodsScriptCommands();
+  registerFocusRewardScriptCommand();
   return "usage: quillmere [options]\n"
          "  --headless          run without a window or sound device, on the virtual clock\n"
          "  --data-dir DIR      the private data folder (default: $QUILLMERE_DATA_DIR, else\n"

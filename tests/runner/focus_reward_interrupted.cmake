@@ -1,0 +1,81 @@
+# The app is ended while the focus reward screen is up: the experience, the focus record (bonus 0) and the
+# pending yield were saved before any tap; the next start puts the ordered products into the backpack at
+# multiple 1 with its warning and clears the marker; the start after that delivers nothing again.
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake.inc)
+set(ENV{ASAN_OPTIONS} "detect_leaks=0:abort_on_error=1")
+set(ENV{TZ} UTC)
+set(data ${WORK}/data)
+seed_returning_user(${data})
+set(carrot 4)  # the Item value of Carrot, the backpack's key
+set(delivered "Carrot=TransferTempFoucusEndDataToBack有异常退出导致专注物品数量未转入背包=3")
+
+# What the next start reads: the pending marker, the carrots in the backpack, the focus records.
+function(read_saved label)
+  execute_process(COMMAND ${QUILLMERE_SAVE} dump ${data} RESULT_VARIABLE rc OUTPUT_VARIABLE doc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${label}: the dump failed (${rc}): ${err}")
+  endif()
+  string(JSON focusNum GET "${doc}" PlayerData focusNum)
+  string(JSON focusItem GET "${doc}" PlayerData focusItem)
+  string(JSON carrots ERROR_VARIABLE none GET "${doc}" Data mBackpack ${carrot})
+  if(none)
+    set(carrots 0)
+  endif()
+  string(JSON records ERROR_VARIABLE none GET "${doc}" Data FocusDatas)
+  if(none)
+    set(records "{}")
+  endif()
+  foreach(v focusNum focusItem carrots records)
+    set(${v} ${${v}} PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+# A 25-minute order of 3 carrots has ended; the app goes before anything on the reward screen is tapped.
+file(WRITE ${WORK}/win.qms "await visible HomePanel
+reward show Carrot 3 75
+await visible FocusWinPanel
+expect log \"3dateAsInt-FinishedDate202601050900\"
+quit
+")
+run_quillmere(win ${QUILLMERE} --headless --data-dir ${data} --script ${WORK}/win.qms)
+if(NOT win_rc EQUAL 0)
+  message(FATAL_ERROR "the reward screen did not come up (${win_rc}):\n${win_err}")
+endif()
+read_saved("with the reward screen up")
+if(NOT focusNum EQUAL 3 OR NOT focusItem EQUAL ${carrot} OR NOT carrots EQUAL 0)
+  message(FATAL_ERROR "pending yield not saved before any tap: focusNum=${focusNum} focusItem=${focusItem} carrots=${carrots}")
+endif()
+string(JSON minutes GET "${records}" 202601050900 FocusMinute)
+string(JSON normal GET "${records}" 202601050900 productNormalNum)
+string(JSON bonus GET "${records}" 202601050900 productBonusNum)
+if(NOT minutes EQUAL 75 OR NOT normal EQUAL 3 OR NOT bonus EQUAL 0)
+  message(FATAL_ERROR "the focus record is not the finished period's: ${records}")
+endif()
+
+file(WRITE ${WORK}/start.qms "await visible HomePanel\nquit\n")
+run_quillmere(next ${QUILLMERE} --headless --data-dir ${data} --script ${WORK}/start.qms)
+if(NOT next_rc EQUAL 0)
+  message(FATAL_ERROR "the next start failed (${next_rc}):\n${next_err}")
+endif()
+require_contains("the next start's log" "${next_err}" "${delivered}")
+read_saved("after the next start")
+if(NOT focusNum EQUAL 0 OR NOT carrots EQUAL 3)
+  message(FATAL_ERROR "the next start did not deliver the 3 carrots once: focusNum=${focusNum} carrots=${carrots}")
+endif()
+string(JSON bonus GET "${records}" 202601050900 productBonusNum)
+if(NOT bonus EQUAL 0)
+  message(FATAL_ERROR "the delivery changed the record's bonus: ${records}")
+endif()
+
+run_quillmere(after ${QUILLMERE} --headless --data-dir ${data} --script ${WORK}/start.qms)
+if(NOT after_rc EQUAL 0)
+  message(FATAL_ERROR "the start after that failed (${after_rc}):\n${after_err}")
+endif()
+string(FIND "${after_err}" "TransferTempFoucusEndDataToBack" again)
+if(NOT again EQUAL -1)
+  message(FATAL_ERROR "the start after the delivery delivered again:\n${after_err}")
+endif()
+read_saved("after the start after that")
+if(NOT carrots EQUAL 3)
+  message(FATAL_ERROR "the carrots changed on the start after the delivery: ${carrots}")
+endif()
