@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -22,6 +23,8 @@ struct TextCase {
   const char* language;
   const char* expected;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.minutes << " min in " << c.language; }
 
 const TextCase kTexts[] = {
     // 25 minutes × 3: one hour and a quarter, both units.
@@ -113,6 +116,8 @@ struct TakeCase {
   std::int32_t multiple;
   std::function<void(FocusWinTest&, FocusWinPanel&)> take;
 };
+
+void PrintTo(const TakeCase& c, std::ostream* os) { *os << c.name; }
 
 // The lucky wheel's result step as the wheel performs it through the reward screen's interface.
 void wheelResult(FocusReward& reward, std::int32_t m) {
