@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   librecast-dev
+  libdbus-1-dev dbus-daemon
   fonts-noto-cjk fonts-comic-neue fonts-dejavu-core
   xvfb xauth
   mono-devel faketime

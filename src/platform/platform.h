@@ -45,6 +45,14 @@ std::string_view systemLanguageName(SystemLanguage language);
 // zh-HK / zh-MO ChineseTraditional, other zh plain Chinese; languages outside the list are Unknown.
 SystemLanguage systemLanguageFromTag(std::string_view tag);
 
+// A note for the desktop's notification area, in the app's own words (plain text).
+struct DesktopNotification {
+  std::string appName;  // whom it is from
+  std::string title;
+  std::string body;
+  bool operator==(const DesktopNotification&) const = default;
+};
+
 class Platform {
  public:
   // objectName, method, text: the message the Java side sends to a scene object.
@@ -71,6 +79,9 @@ class Platform {
   virtual SystemLanguage systemLanguage() { return SystemLanguage::Unknown; }
   // A stable identifier of this device for this app, as the engine reports it; empty when there is none.
   virtual std::string deviceUniqueIdentifier() { return {}; }
+  // Hands `notification` to the desktop session's notification service and returns without waiting for
+  // it. A phone, or a desktop without such a service, shows nothing (the desktop host logs why).
+  virtual void showDesktopNotification(const DesktopNotification& notification) { (void)notification; }
 
   VendorRegistry& vendorClasses() { return vendors_; }
 

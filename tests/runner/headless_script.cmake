@@ -9,6 +9,7 @@ wait 45
 expect exists GameMgr
 expect visible MenuCanvas
 expect hidden NoSuchObject
+expect title Quillmere
 expect log \"[App] scene Main built\"
 platform focus off
 focus off

@@ -7,6 +7,7 @@
 #include "engine/atomic_file.h"
 #include "engine/audio/audio_system.h"
 #include "engine/log.h"
+#include "engine/window_title.h"
 
 namespace qm {
 
@@ -20,6 +21,7 @@ RunSession::RunSession(const RunnerConfig& config, bool virtualTime) : config_(c
   }
   engine_ = std::make_unique<Engine>();
   engine_->setAppStateHook(config_.windowStateChanged);
+  WindowTitle::of(*engine_).setBaseTitle(config_.title);
   // Silent sound still moves with the clock; the device backend ignores this.
   engine_->addFrameStartHook([](const TimeState& t) { audio::audioSystem().advance(t.unscaledDeltaTime); });
 }
@@ -85,6 +87,7 @@ double RunSession::frameInterval() const { return engine_->frameInterval(); }
 void RunSession::step(double dt) {
   if (clock_) clock_->advance(dt);
   engine_->step();
+  WindowTitle::of(*engine_).refresh();
 }
 
 bool RunSession::limitReached(long framesSince, double secondsSince) const {

@@ -24,7 +24,8 @@ class RunSession {
   bool hasScript() const { return !lines_.empty() || scriptGiven_; }
   const std::vector<ScriptLine>& lines() const { return lines_; }
 
-  // One frame; a virtual clock first moves by `dt` seconds.
+  // One frame; a virtual clock first moves by `dt` seconds. The window title is asked again after it, also
+  // while the app is paused and the engine does not step.
   void step(double dt);
   Engine& engine() { return *engine_; }
   bool virtualTime() const { return clock_ != nullptr; }

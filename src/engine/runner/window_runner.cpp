@@ -17,6 +17,7 @@
 #include "engine/runner/runner.h"
 #include "engine/runner/session.h"
 #include "engine/ui/keyboard.h"
+#include "engine/window_title.h"
 
 namespace qm {
 
@@ -105,6 +106,8 @@ class Window {
     auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
     SDL_WaitEventTimeout(nullptr, static_cast<int>(ms.count()));  // leaves the event for pump()
   }
+
+  void setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
   // Blocks until the user dismisses it.
   void messageBox(const std::string& title, const std::string& text) {
@@ -267,6 +270,7 @@ int runWindow(const RunnerConfig& config) {
       last = now;
       open = window.pump(hadEvents) && open;
       session.step(dt);
+      if (WindowTitle& title = WindowTitle::of(session.engine()); title.takeChange()) window.setTitle(title.text());
       // A never-sleep timeout holds the screen for the app's window, so not while it is minimised.
       const bool neverSleep = device->neverSleep && !session.engine().appState().minimized;
       bool keepOn = neverSleep || (config.wantsScreenOn && config.wantsScreenOn());

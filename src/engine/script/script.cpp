@@ -20,6 +20,7 @@
 #include "engine/object.h"
 #include "engine/script/pointer_gestures.h"
 #include "engine/ui/keyboard.h"
+#include "engine/window_title.h"
 #include "engine/world/world_camera.h"
 #include "engine/world/world_transform.h"
 
@@ -242,10 +243,10 @@ bool checkLine(const std::vector<std::string>& w, const std::vector<std::string>
     return true;
   }
   if (cmd == "expect") {
-    if (w.size() < 3) return error = "usage: expect text|value|visible|hidden|exists|log ...", false;
+    if (w.size() < 3) return error = "usage: expect text|value|visible|hidden|exists|log|title ...", false;
     const std::string& what = arg(1);
-    if (what == "log" || what == "exists" || what == "visible" || what == "hidden")
-      return expectArgs(w, 2, 2, "expect " + what + (what == "log" ? " TEXT" : " NAME"), error);
+    if (what == "log" || what == "title" || what == "exists" || what == "visible" || what == "hidden")
+      return expectArgs(w, 2, 2, "expect " + what + (what == "log" || what == "title" ? " TEXT" : " NAME"), error);
     if (what == "text") return expectArgs(w, 3, 3, "expect text NAME TEXT", error);
     if (what == "value") {
       if (!expectArgs(w, 3, 3, "expect value NAME NUMBER", error)) return false;
@@ -289,6 +290,7 @@ const char* kHelp =
     "  expect hidden NAME          fail unless NAME is missing, inactive or invisible\n"
     "  expect exists NAME          fail unless an object NAME exists, active or not\n"
     "  expect log TEXT             fail unless a log line containing TEXT was written\n"
+    "  expect title TEXT           fail unless the window title is exactly TEXT (kept headless too)\n"
     "  await log TEXT [SECONDS]    run frames until a log line containing TEXT was written, or until\n"
     "  await visible NAME [SECONDS]  NAME is active and visible, for work that finishes on other threads or\n"
     "                              in real time (panel loads); fail after SECONDS (default 10) of real time\n"
@@ -511,6 +513,11 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& error) {
     if (what == "log") {
       if (scriptLog() && scriptLog()->contains(arg(2))) return true;
       return error = "expected a log line containing \"" + arg(2) + "\"", false;
+    }
+    if (what == "title") {
+      const std::string& shown = WindowTitle::of(Engine::require()).text();
+      if (shown == arg(2)) return true;
+      return error = "expected the window title \"" + arg(2) + "\", it is \"" + shown + "\"", false;
     }
     const std::string& name = arg(2);
     if (what == "exists") {

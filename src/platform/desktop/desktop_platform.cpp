@@ -6,6 +6,7 @@
 
 #include "engine/clock.h"
 #include "platform/desktop/desktop_log.h"
+#include "platform/desktop/desktop_notifications.h"
 #include "platform/desktop/desktop_state.h"
 #include "platform/desktop/focus_screen_keep_awake_standin.h"
 #include "platform/desktop/focus_media_service_standin.h"
@@ -44,6 +45,7 @@ DesktopPlatform::DesktopPlatform(DesktopSettings settings) {
   }
   if (!settings.spawn) settings.spawn = spawnDetached;
   log_ = std::make_unique<DesktopLog>(settings.dataDir / "android.log");
+  notifier_ = std::make_unique<DesktopNotifier>(settings.getenv, settings.notificationTimeout);
   state_ = std::make_shared<DesktopState>(std::move(settings));
   state_->ui = std::make_unique<UiThread>();
   state_->uiThreadId = state_->ui->id();
@@ -79,6 +81,10 @@ int DesktopPlatform::sdkInt() {
 int DesktopPlatform::myPid() { return static_cast<int>(::getpid()); }
 
 Log& DesktopPlatform::log() { return *log_; }
+
+void DesktopPlatform::showDesktopNotification(const DesktopNotification& notification) { notifier_->show(notification); }
+
+bool DesktopPlatform::waitForNotifications(std::chrono::milliseconds timeout) { return notifier_->waitUntilIdle(timeout); }
 
 void DesktopPlatform::setWindowFocused(bool focused) {
   std::lock_guard lock(state_->mutex);

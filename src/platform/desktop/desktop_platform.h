@@ -8,7 +8,8 @@
 // - the locale list comes from LANGUAGE / LC_ALL / LC_MESSAGES / LANG, the cultures from LC_*/LANG;
 // - permissions are all granted; web addresses open with xdg-open;
 // - wake locks, window flags and the keep-awake class's hold are tracked in memory;
-// - the makers' focus media service is a stand-in that plays its WAV through the engine's mixer.
+// - the makers' focus media service is a stand-in that plays its WAV through the engine's mixer;
+// - desktop notifications go to the session's notification service over D-Bus (desktop_notifications.h).
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,8 @@ struct DesktopSettings {
   std::function<std::optional<std::string>(const char*)> getenv;
   // Starts the browser; empty means spawnDetached.
   ProcessSpawner spawn;
+  // How long a desktop notification waits for the session's notification service to answer.
+  std::chrono::milliseconds notificationTimeout{5000};
 };
 
 // The culture of a desktop session with these locale variables, as DesktopPlatform::cultureName reads it
@@ -38,6 +41,7 @@ std::string desktopCultureName(const DesktopSettings& settings);
 struct DesktopState;
 class DesktopLog;
 class FocusMediaServiceStandin;
+class DesktopNotifier;
 
 class DesktopPlatform final : public Platform {
  public:
@@ -56,6 +60,7 @@ class DesktopPlatform final : public Platform {
   std::string uiCultureName() override;
   SystemLanguage systemLanguage() override;
   std::string deviceUniqueIdentifier() override;
+  void showDesktopNotification(const DesktopNotification& notification) override;
 
   // Fed by the window runner. A locked screen is a dark, non-interactive one; a minimised window is an
   // app the user has left.
@@ -81,6 +86,8 @@ class DesktopPlatform final : public Platform {
   bool waitForUiIdle(std::chrono::milliseconds timeout);
   std::filesystem::path androidLogPath() const;
   std::filesystem::path sharedPreferencesFolder() const;
+  // Waits until the notifications shown so far were handed to the service or given up.
+  bool waitForNotifications(std::chrono::milliseconds timeout);
   // The stand-in behind the focus media service's two Java classes.
   FocusMediaServiceStandin& focusMediaService() { return *focusMedia_; }
 
@@ -89,6 +96,7 @@ class DesktopPlatform final : public Platform {
   std::shared_ptr<Activity> activity_;
   std::unique_ptr<DesktopLog> log_;
   std::shared_ptr<FocusMediaServiceStandin> focusMedia_;
+  std::unique_ptr<DesktopNotifier> notifier_;
 };
 
 }  // namespace qm::platform

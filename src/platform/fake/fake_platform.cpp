@@ -60,6 +60,7 @@ struct FakeState {
   std::vector<FakeLogLine> logLines;
   std::vector<std::vector<std::string>> requestedPermissions;
   std::vector<Intent> startedActivities;
+  std::vector<DesktopNotification> desktopNotifications;
   std::map<std::string, std::shared_ptr<FakeSharedPreferences>> sharedPreferences;
   std::vector<FakePlatform::Message> messages;
 };
@@ -469,6 +470,17 @@ std::string FakePlatform::deviceUniqueIdentifier() {
   state_->enter("SystemInfo.deviceUniqueIdentifier");
   std::lock_guard lock(state_->mutex);
   return state_->deviceUniqueIdentifier;
+}
+
+void FakePlatform::showDesktopNotification(const DesktopNotification& notification) {
+  state_->enter("Desktop.showNotification", notification.appName + "|" + notification.title + "|" + notification.body);
+  std::lock_guard lock(state_->mutex);
+  state_->desktopNotifications.push_back(notification);
+}
+
+std::vector<DesktopNotification> FakePlatform::desktopNotifications() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->desktopNotifications;
 }
 
 std::vector<std::string> FakePlatform::calls() const {

@@ -48,6 +48,8 @@ class FakePlatform final : public Platform {
   SystemLanguage systemLanguage() override;
   // Recorded as "SystemInfo.deviceUniqueIdentifier"; "fake-device-id" unless set.
   std::string deviceUniqueIdentifier() override;
+  // Recorded as "Desktop.showNotification(<app name>|<title>|<body>)" and kept (see desktopNotifications).
+  void showDesktopNotification(const DesktopNotification& notification) override;
 
   // --- Recording
   std::vector<std::string> calls() const;
@@ -98,6 +100,7 @@ class FakePlatform final : public Platform {
   std::vector<FakeLogLine> logLines() const;
   std::vector<std::vector<std::string>> requestedPermissions() const;
   std::vector<Intent> startedActivities() const;
+  std::vector<DesktopNotification> desktopNotifications() const;
   // Seeding and inspecting shared preferences by name, without recording anything.
   void seedSharedPreference(const std::string& name, const std::string& key, SharedPreferences::Value value);
   std::map<std::string, SharedPreferences::Value> sharedPreferenceValues(const std::string& name);

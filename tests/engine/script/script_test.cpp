@@ -3,6 +3,7 @@
 #include "engine/automation.h"
 #include "engine/messages.h"
 #include "engine/script/script.h"
+#include "engine/window_title.h"
 #include "script_fixture.h"
 #include "support/engine_fixture.h"
 
@@ -80,6 +81,17 @@ TEST_F(Script, FailedChecksSayWhatDiffered) {
       {"speed -1", "not a game speed"},
   };
   for (const auto& c : cases) EXPECT_THAT(run(c.script), HasSubstr(c.message)) << c.script;
+}
+
+TEST_F(Script, TheWindowTitleIsCheckedExactlyAlsoWithoutAWindow) {
+  WindowTitle::of(*engine).setBaseTitle("Quillmere");
+  EXPECT_EQ(run("expect title Quillmere"), "");
+  auto hold = WindowTitle::of(*engine).show([](std::string& out) { out = "24:59 · Carrot × 3 — Quillmere"; });
+  EXPECT_EQ(run("expect title \"24:59 · Carrot × 3 — Quillmere\""), "");
+  EXPECT_EQ(run("expect title Quillmere"),
+            "line 1: expected the window title \"Quillmere\", it is \"24:59 · Carrot × 3 — Quillmere\"");
+  EXPECT_EQ(run("expect title"), "line 1: usage: expect text|value|visible|hidden|exists|log|title ...");
+  EXPECT_EQ(run("expect title a b"), "line 1: usage: expect title TEXT");
 }
 
 TEST_F(Script, VisibilityFollowsActivityAndTheControlsOwnSay) {
