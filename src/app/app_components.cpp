@@ -4,6 +4,7 @@
 #include "account/register_privacy_components.h"
 #include "account/register_settings_components.h"
 #include "app/scene_loader.h"
+#include "focus/register_focus_panel_components.h"
 #include "focus/register_sound_components.h"
 #include "focus/register_song_list_components.h"
 #include "ui/register_ui_components.h"
@@ -17,6 +18,7 @@ void registerAppComponents() {
   registerPrivacyComponents();
   registerSettingsComponents();
   registerSongListComponents();
+  registerFocusPanelComponents();
   registerVillageComponents();
   registerSoundComponents();
   registerSceneComponents();
