@@ -15,6 +15,7 @@
 #include "engine/time.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
+#include "focus/application_pause.h"
 #include "focus/focus_cell.h"
 #include "focus/focus_data_mgr.h"
 #include "focus/focus_todo_cell.h"
@@ -368,6 +369,33 @@ TEST_F(FocusPanelTest, PauseAndPlaySwapTheButtons) {
   tapPanel("MusicBar/Button_Play");
   EXPECT_FALSE(panelShows("MusicBar/Button_Play"));
   EXPECT_TRUE(panelShows("MusicBar/Button_Pause"));
+}
+
+TEST_F(FocusPanelTest, TheCompletionHidesThePanelOnlyAfterTheFeedbackHasPlayed) {
+  order(1);
+  clockPtr->advance(60);
+  frames(1, 0);
+  ASSERT_NE(panel(), nullptr);
+  EXPECT_TRUE(panel()->HasExited());
+  runFor(0.2);
+  EXPECT_NE(panel(), nullptr) << "the feedback plays first";
+  runFor(0.3);
+  EXPECT_EQ(panel(), nullptr);
+}
+
+TEST_F(FocusPanelTest, TheAppsPauseWatcherLogsAndCompletesAnOverduePeriodOnResume) {
+  prefs().setInt(FocusPanel::kRelaxedBackgroundKey, 1);
+  FocusPanel& p = order(1);
+  auto* watcher = GameObject::create("ApplicationPause")->addComponent<ApplicationPause>();
+  watcher->onApplicationPause(true);
+  EXPECT_TRUE(logs->contains(
+      "[AppPause] 暂停 (Android 灭屏/切后台都会触发；常亮若仍熄屏请看 FocusAlwaysOn AppPause 与 logcat FocusKeepAwake)"));
+  clockPtr->advance(120);
+  watcher->onApplicationPause(false);
+  EXPECT_TRUE(logs->contains("[AppPause] 恢复 (回到可交互/前台，非「修复成功」)"));
+  EXPECT_TRUE(p.HasExited());
+  watcher->onApplicationQuit();
+  EXPECT_TRUE(logs->contains("游戏退出了。"));
 }
 
 struct ReviewLanguage {
