@@ -140,7 +140,7 @@ void FocusPanel::EnterFocusMode(dotnet::TimeSpan focusHMS, const Product& curren
   for (const auto* group : {&FloatingCanvas, &DialogCanvas, &MenuCanvas}) setCanvasAlpha(*group, 0);
 
   FocusHMS = focusHMS;
-  CurrentProduct = currentProduct;
+  CurrentProduct = &currentProduct;
   ProductAmount = productAmount;
   UpdateCountdownText();
   if (VillageFlow* village = VillageFlow::Current()) village->SetCameraFocus(true);

@@ -60,7 +60,9 @@ class FocusPanel : public BasePanel, public FocusFlow {
   std::optional<songData> currentSong;
   dotnet::TimeSpan countdownTimeSpan{};
   dotnet::TimeSpan FocusHMS{};
-  Product CurrentProduct;
+  // The ordered product: the catalogue's record, which lives for the whole run, so the reward screen may keep
+  // it after this panel is gone. None before the period starts.
+  const Product* CurrentProduct = nullptr;
   std::int32_t ProductAmount = 0;
   Ref<CanvasGroup> FloatingCanvas, DialogCanvas, MenuCanvas;
   Ref<NotificationLauncher> launcher;

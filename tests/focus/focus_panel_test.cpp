@@ -157,8 +157,9 @@ TEST(FocusCountdownText, FractionsAreDroppedAndTheHourShowsOnlyFromOneHourUp) {
             "12:01:01");
 }
 
-TEST_F(FocusPanelTest, TheStartHidesTheHomePanelAndShowsTheRewardBoxHiddenWithTheOrder) {
+TEST_F(FocusPanelTest, TheStartKeepsTheOrderShowsItInTheHiddenRewardBoxAndHoldsTheScreenOn) {
   FocusPanel& p = order(25, 3);
+  EXPECT_EQ(p.CurrentProduct, &product) << "the ordered record itself, not a copy";
   EXPECT_EQ(p.ProductAmount, 3);
   EXPECT_EQ(p.FocusHMS.TotalMinutes(), 75.0);
   EXPECT_FALSE(p.PrizeInfo->activeSelf());
