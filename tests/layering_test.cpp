@@ -43,6 +43,11 @@ const AllowedCrossing kAllowedCrossings[] = {
     {"account/settings_panel.cpp", "focus/music_mgr.h",
      "the settings screen sets the volumes and stops or restarts the village music through the music "
      "manager, a plain manager without a screen"},
+    {"focus/focus_panel_todos.cpp", "todo/todo_data_mgr.h",
+     "the focus panel shows the to-do items tied to its period; it reads them from the to-do data, which "
+     "calls nothing of the focus screens"},
+    {"focus/focus_cell.cpp", "todo/todo_data_mgr.h",
+     "a focus panel's to-do row ticks its item off through the to-do data"},
 };
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }

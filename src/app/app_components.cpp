@@ -5,6 +5,7 @@
 #include "account/register_settings_components.h"
 #include "app/scene_loader.h"
 #include "focus/register_focus_win_components.h"
+#include "focus/register_focus_panel_components.h"
 #include "focus/register_sound_components.h"
 #include "focus/register_song_list_components.h"
 #include "rewards/rewarded_ad_offers.h"
@@ -20,6 +21,7 @@ void registerAppComponents() {
   registerSettingsComponents();
   registerSongListComponents();
   registerFocusWinComponents();
+  registerFocusPanelComponents();
   registerVillageComponents();
   registerSoundComponents();
   registerSceneComponents();

@@ -200,7 +200,11 @@ TEST_F(OrderPopupTest, AKindUnlockedInTheSavesCanBeOrderedAtOnce) {
   EXPECT_FALSE(shown(inWindow("UpgradePanel")));
 }
 
+// The shipped assets without the focus panel's template.
+void useAssetsWithoutAFocusPanel(const std::filesystem::path& dir);
+
 TEST_F(OrderPopupTest, WithoutAFocusPanelThePickButtonOpensNothing) {
+  useAssetsWithoutAFocusPanel(root / "assets");
   const Product product{"Corn", Item::Wheat, 25};
   enter(product, {&product});
   tap(inWindow("Button_Pick"));
@@ -208,6 +212,26 @@ TEST_F(OrderPopupTest, WithoutAFocusPanelThePickButtonOpensNothing) {
     return hasLine(log::Level::Error, "[UIMgr] panel template UI/Panel/FocusPanel is missing; nothing opened");
   }));
   EXPECT_EQ(UIMgr::GetInstance().GetPanel<BasePanel>(FocusFlow::kPanelName), nullptr);
+}
+
+void mirrorAssetsExcept(const std::filesystem::path& dir, const std::string& panelLeftOut) {
+  namespace fs = std::filesystem;
+  const fs::path staged = QUILLMERE_STAGED_ASSETS;
+  auto mirror = [](const fs::path& from, const fs::path& to, const std::string& except) {
+    fs::create_directories(to);
+    for (const auto& entry : fs::directory_iterator(from))
+      if (entry.path().filename() != except) fs::create_symlink(entry.path(), to / entry.path().filename());
+  };
+  mirror(staged, dir, "UI");
+  mirror(staged / "UI", dir / "UI", "Panel");
+  mirror(staged / "UI" / "Panel", dir / "UI" / "Panel", panelLeftOut);
+}
+
+void useAssetsWithoutAFocusPanel(const std::filesystem::path& dir) {
+  mirrorAssetsExcept(dir, "FocusPanel.tpl.json");
+  auto store = std::make_shared<Resources>(dir);
+  registerRenderAssets(*store);
+  setResources(store);
 }
 
 // A focus panel that records the period it is asked to start.
@@ -231,16 +255,7 @@ struct RecordingFocusPanel : BasePanel, FocusFlow {
 
 // The shipped assets with a focus panel of the test's own beside the shipped screens.
 void useAssetsWithAFocusPanel(const std::filesystem::path& dir) {
-  namespace fs = std::filesystem;
-  const fs::path staged = QUILLMERE_STAGED_ASSETS;
-  auto mirror = [](const fs::path& from, const fs::path& to, const std::string& except) {
-    fs::create_directories(to);
-    for (const auto& entry : fs::directory_iterator(from))
-      if (entry.path().filename() != except) fs::create_symlink(entry.path(), to / entry.path().filename());
-  };
-  mirror(staged, dir, "UI");
-  mirror(staged / "UI", dir / "UI", "Panel");
-  mirror(staged / "UI" / "Panel", dir / "UI" / "Panel", "");
+  mirrorAssetsExcept(dir, "FocusPanel.tpl.json");
   std::ofstream(dir / "UI" / "Panel" / "FocusPanel.tpl.json")
       << R"({"name": "FocusPanel", "components": [{"type": "RectTransform", "stretch": true}, {"type": "Tests.FocusPanel"}]})";
   ComponentTypes::add<RecordingFocusPanel>("Tests.FocusPanel");
