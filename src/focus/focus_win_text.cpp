@@ -10,8 +10,9 @@ FocusWinMinutes FocusWinMinutes::Of(dotnet::TimeSpan focusHMS) {
   // A negative span (no order makes one) counts as none rather than as negative minutes.
   const std::int64_t wholeMinutes = focusHMS.ticks > 0 ? focusHMS.ticks / dotnet::kTicksPerMinute : 0;
   const std::int64_t hours = wholeMinutes / 60;
-  // Far beyond any order; kept within the record's 32-bit minutes.
-  constexpr std::int64_t kMaxHours = std::numeric_limits<std::int32_t>::max() / 60 - 1;
+  // Far beyond any order; kept so that the minutes and the experience range above them (+50) stay within
+  // the record's 32-bit numbers.
+  constexpr std::int64_t kMaxHours = (std::numeric_limits<std::int32_t>::max() - 50 - 59) / 60;
   return {static_cast<std::int32_t>(hours < kMaxHours ? hours : kMaxHours), static_cast<std::int32_t>(wholeMinutes % 60)};
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <set>
 #include <string>
@@ -55,6 +56,8 @@ TEST(FocusWinMinutes, SecondsDoNotCountAndHoursCarryIntoMinutes) {
   EXPECT_EQ(of(59), 0);
   EXPECT_EQ(of(26 * 3600 + 60), 26 * 60 + 1) << "a day and more is still hours";
   EXPECT_EQ(of(-60), 0);
+  const std::int32_t longest = FocusWinMinutes::Of({std::numeric_limits<std::int64_t>::max()}).Total();
+  EXPECT_LE(longest, std::numeric_limits<std::int32_t>::max() - 50) << "the experience range above it still fits";
 }
 
 using FocusWinPanelTest = FocusWinTest;

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <clocale>
 #include <atomic>
 #include <chrono>
 #include <iostream>
@@ -209,6 +210,10 @@ class Window {
 }  // namespace
 
 int runWindow(const RunnerConfig& config) {
+  // Our texts are UTF-8 whatever the session's locale says. Xlib encodes a window title by the character
+  // type of the C locale: left at "C", a title beyond ASCII reaches the window manager garbled in WM_NAME
+  // and never in _NET_WM_NAME (which keeps the first title).
+  std::setlocale(LC_CTYPE, "C.UTF-8");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "quillmere: cannot start the window system: " << SDL_GetError() << "\n";
     return 1;
