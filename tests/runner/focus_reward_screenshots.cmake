@@ -2,9 +2,6 @@
 # The pictures are kept for review in this test's work folder:
 #   <build>/tests/runner/focus_reward_screenshots/screenshots/window-focus-reward-{english,simplified,traditional}.png
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake.inc)
-find_program(XVFB_RUN xvfb-run REQUIRED)
-# As in window_screenshot.cmake: the X and GL driver libraries keep allocations past the leak check.
-set(ENV{ASAN_OPTIONS} "detect_leaks=0:abort_on_error=1")
 set(shots ${WORK}/screenshots)
 file(MAKE_DIRECTORY ${shots})
 set(window "Canvas/Mid/FocusWinPanel/Window")
@@ -25,10 +22,6 @@ screenshot ${shots}/window-focus-reward-${tag}.png
 quit
 ")
   seed_returning_user(${WORK}/data-${tag})
-  run_quillmere(w ${XVFB_RUN} -a -f ${WORK}/Xauthority -s "-screen 0 1280x1024x24" ${QUILLMERE} --data-dir ${WORK}/data-${tag}
-                --script ${WORK}/${tag}.qms)
-  if(NOT w_rc EQUAL 0)
-    message(FATAL_ERROR "the window runner failed in ${language} (${w_rc}):\n${w_out}\n${w_err}")
-  endif()
+  run_window_script(${WORK}/data-${tag} ${WORK}/${tag}.qms "the window runner in ${language}")
   require_png(${shots}/window-focus-reward-${tag}.png)
 endforeach()
